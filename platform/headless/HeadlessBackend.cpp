@@ -1,0 +1,17 @@
+// Headless backend: a virtual clock that advances one frame time per frame.
+#include "platform/headless/HeadlessBackend.h"
+
+#include "platform/World.h"
+
+bool HeadlessBackend::Start(World&) { return true; }
+
+void HeadlessBackend::PollEvents(World&) {}
+
+float HeadlessBackend::FrameDelta(World& world) {
+    const int rate = world.TargetFrameRate > 0 ? world.TargetFrameRate : 30;
+    return 1.f / static_cast<float>(rate);
+}
+
+void HeadlessBackend::EndFrame(World&) { ++_frames; }
+
+void HeadlessBackend::Shutdown(World&) {}

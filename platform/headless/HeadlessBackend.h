@@ -1,0 +1,25 @@
+// The headless backend: no window, no audio device, no waiting. Each frame advances a virtual
+// clock by exactly 1 / TargetFrameRate, so a run is as fast as the machine allows and
+// reproducible. Tests, the autoplay bot and benchmarks run here.
+// Supports: frame loop, pause/resume/quit requested by code. Limitations: nothing is drawn or
+// heard; device reads return neutral values.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Backend.h"
+
+class HeadlessBackend final : public Backend {
+public:
+    const char* Name() const override { return "headless"; }
+    bool Start(World& world) override;
+    void PollEvents(World& world) override;
+    float FrameDelta(World& world) override;
+    void EndFrame(World& world) override;
+    void Shutdown(World& world) override;
+
+    int64_t FramesRun() const { return _frames; }
+
+private:
+    int64_t _frames = 0;
+};
