@@ -1,0 +1,60 @@
+// Textures made in code from RGBA8 pixels, and the registry through which game code loads
+// them by resource name.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+
+// Pixels are 4 bytes (R, G, B, A) each, rows from the bottom up: pixel (0, 0) is the lower-left
+// corner, as GL reads an upload. Shared between materials and sprites through std::shared_ptr.
+class Texture {
+  public:
+    enum class FilterMode { Point, Bilinear };
+    enum class WrapMode { Repeat, Clamp };
+
+    // A texture of `width` × `height` from `rgba` (width × height × 4 bytes). A size below 1 or
+    // a pixel buffer of the wrong length is logged and gives opaque white pixels instead.
+    Texture(std::string name, int width, int height, std::vector<uint8_t> rgba);
+    static std::shared_ptr<Texture> Create(std::string name, int width, int height,
+                                           std::vector<uint8_t> rgba);
+    // A texture filled with one colour (content/ starts procedural textures this way).
+    static std::shared_ptr<Texture> Create(std::string name, int width, int height, Color fill);
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    const std::vector<uint8_t>& Pixels() const { return _pixels; }
+
+    // Coordinates outside the texture are clamped to its edge.
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color color);
+    // Replaces every pixel; a buffer of the wrong length is logged and ignored.
+    void SetPixels(std::vector<uint8_t> rgba);
+    // Raised by every change of the pixels; the backend re-uploads when it moves.
+    uint64_t Version() const { return _version; }
+
+    // Sampling hints for the backend.
+    FilterMode Filter = FilterMode::Bilinear;
+    WrapMode Wrap = WrapMode::Repeat;
+
+    // --- textures by resource name ---
+    // Registers or replaces a texture under `name`. Called by content/ at start-up.
+    static void Register(std::string name, std::shared_ptr<Texture> texture);
+    // The registered texture, or null with a logged warning.
+    static std::shared_ptr<Texture> Find(std::string_view name);
+    static bool Exists(std::string_view name);
+    static void Unregister(std::string_view name);
+
+  private:
+    std::string _name;
+    int _width = 1;
+    int _height = 1;
+    std::vector<uint8_t> _pixels;
+    uint64_t _version = 1;
+};
