@@ -1,4 +1,5 @@
-// glasswright: the command line, the choice of backend, and the frame loop.
+// glasswright: the command line, the data directory, the scene, the choice of backend, and
+// the frame loop.
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
@@ -6,9 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "content/GameScene.h"
+#include "data/ContentValidator.h"
+#include "data/DataManager.h"
 #include "platform/Backend.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Storage.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -18,9 +23,47 @@ struct Options {
     bool Headless = false;
     int64_t Frames = 0;
     std::string DataDir;
+    std::string RemoteConfig;
     uint64_t Seed = 0;
     bool SeedGiven = false;
+    std::string ValidateFile;
 };
+
+int RunGame(const Options& options) {
+    if (options.SeedGiven) Random::InitState(options.Seed);
+
+    std::string error;
+    if (!options.DataDir.empty() && !Storage::SetDataDirectory(options.DataDir, &error)) {
+        std::fprintf(stderr, "glasswright: cannot use the data directory %s: %s\n", options.DataDir.c_str(),
+                     error.c_str());
+        return 1;
+    }
+    PlatformLog::SetFile(Storage::DataPath("glasswright.log"));
+    if (!options.RemoteConfig.empty()) DataManager::SetRemoteConfigUrl(options.RemoteConfig);
+
+    // The content document is checked before anything else: a broken one stops start-up
+    // with the same messages as validate-content.
+    if (!DataManager::Start()) {
+        std::fputs("glasswright: the content document has errors; the game cannot start.\n", stderr);
+        for (const std::string& line : DataManager::ContentErrors()) std::fprintf(stderr, "  %s\n", line.c_str());
+        return 1;
+    }
+
+    World world;
+    world.TargetFrameRate = 30;
+    GameScene::Build(world);
+
+    std::unique_ptr<Backend> backend = std::make_unique<HeadlessBackend>();
+    if (!options.Headless) {
+        PlatformLog::Write(LogLevel::Info, "The window comes with the desktop backend; running headless.");
+    }
+    if (!backend->Start(world)) return 1;
+    const int64_t frames = RunFrameLoop(world, *backend, options.Frames);
+    world.NotifyQuit();
+    backend->Shutdown(world);
+    PlatformLog::Write(LogLevel::Info, "Ran " + std::to_string(frames) + " frames (" + backend->Name() + ").");
+    return 0;
+}
 
 }  // namespace
 
@@ -32,9 +75,13 @@ int main(int argc, char** argv) {
     app.add_option("--frames", options.Frames, "Stop after N frames (0: run until quit)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", options.DataDir, "Per-user data directory (saves, settings, log)");
+    app.add_option("--remote-config", options.RemoteConfig,
+                   "Remote configuration document (https URL; default: none, offline)");
     app.add_option("--seed", options.Seed, "Fix the random source")->each([&](const std::string&) {
         options.SeedGiven = true;
     });
+    CLI::App* validate = app.add_subcommand("validate-content", "Check a content document and explain every error");
+    validate->add_option("FILE", options.ValidateFile, "The content document (JSON)")->required();
 
     try {
         app.parse(argc, argv);
@@ -48,17 +95,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (options.SeedGiven) Random::InitState(options.Seed);
-
-    World world;
-    world.TargetFrameRate = 30;
-    std::unique_ptr<Backend> backend = std::make_unique<HeadlessBackend>();
-    if (!options.Headless) {
-        PlatformLog::Write(LogLevel::Info, "The window comes with the desktop backend; running headless.");
-    }
-    if (!backend->Start(world)) return 1;
-    const int64_t frames = RunFrameLoop(world, *backend, options.Frames);
-    backend->Shutdown(world);
-    PlatformLog::Write(LogLevel::Info, "Ran " + std::to_string(frames) + " frames (" + backend->Name() + ").");
-    return 0;
+    if (validate->parsed()) return RunValidateContent(options.ValidateFile);
+    return RunGame(options);
 }
