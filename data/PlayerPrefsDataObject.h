@@ -1,0 +1,90 @@
+// The player's whole progress, one record held by DataManager and saved to pp.dat. The saved
+// fields are the JSON keys of the save, in declaration order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/events/SharedTypes.h"
+#include "data/BaseElementTypes.h"
+#include "data/CatalogueRecords.h"
+#include "data/ConstructableObject.h"
+#include "data/OrderedMap.h"
+#include "data/ResourceJson.h"
+
+// A running sale on a free-auction shelf.
+struct AuctionModelData {
+    int64_t StartTime = 0;  // UTC seconds when the sale began
+    int ShelfId = 0;
+    int ModelId = 0;
+    int TierId = 0;  // key into BaseData.AuctionTiers
+
+    AuctionModelData() = default;
+    AuctionModelData(int64_t startTime, int shelfId, int modelId, int tierId)
+        : StartTime(startTime), ShelfId(shelfId), ModelId(modelId), TierId(tierId) {}
+
+    // The catalogue's sale tier of this sale; null when the catalogue has none.
+    std::shared_ptr<AuctionTierType> AuctionTier() const;
+
+    GW_JSON_FIELDS(AuctionModelData, StartTime, ShelfId, ModelId, TierId)
+};
+
+class PlayerPrefsDataObject {
+public:
+    using ResourceType = ::ResourceAmount;
+    using SavedObject = std::shared_ptr<ConstructableObjectForSave>;
+
+    int TutorialLevel = 0;
+    int TutorialStage = 0;
+    int CurrentLevel = 0;
+    int LastProductionObject = -1;
+    int CurrentProductionObject = -1;
+    bool NotificationOnShelfWasShown = false;
+    std::vector<ResourceType> Resources;
+    std::vector<SavedObject> CollectionList;
+    OrderedMap<int, SavedObject> Collection;
+    std::vector<SavedObject> AuctionConstructableObjectsList;
+    OrderedMap<int, SavedObject> AuctionConstructableObjects;
+    std::vector<AuctionModelData> AuctionModelsDataList;
+    OrderedMap<int, AuctionModelData> AuctionModelsData;
+    std::vector<int> BoughtShelfIds;
+    int64_t ExitTime = 0;  // UTC seconds when the game was last left; 0: never
+    std::vector<int> OwnedColors;
+    std::vector<int> OwnedStand;
+    std::vector<int> OwnedShapes;
+    std::vector<int> OwnedPatterns;
+    std::vector<int> UpgradeLevels;
+    int CurrentStarCount = 0;
+    std::vector<ShapeType> LockedShape;  // not saved: the catalogue's shapes not owned
+
+    // A new, empty record; owns shelves 0 .. DefaultShelfsCount - 1 of the catalogue.
+    PlayerPrefsDataObject();
+
+    // Gives a new player the catalogue's default elements and upgrade levels [0, 0, 0].
+    void InitBaseValues();
+
+    // Builds a record from saved text. False and a message when the text is not a readable
+    // record, or when it holds two auction objects with one Id or two sales of one ModelId.
+    static bool Parse(std::string_view json, PlayerPrefsDataObject& out,
+                      std::string* error = nullptr);
+
+    // The Id of the finished object to make next (see the .cpp for the rule); -1 when the
+    // catalogue offers nothing (the content check rules that out).
+    int GetNextProductionObject() const;
+    // Ids, in catalogue order, of the finished objects the owned shapes can make.
+    std::vector<int> AvailableConstructableObjects() const;
+
+    // Fills the saved lists from their maps, in the maps' order (done before every save).
+    void SyncListsFromMaps();
+    // LockedShape = the catalogue's shapes without the owned ones.
+    void UpdateLockedShapes();
+
+    GW_JSON_FIELDS(PlayerPrefsDataObject, TutorialLevel, TutorialStage, CurrentLevel,
+                   LastProductionObject, CurrentProductionObject, NotificationOnShelfWasShown,
+                   Resources, CollectionList, AuctionConstructableObjectsList,
+                   AuctionModelsDataList, BoughtShelfIds, ExitTime, OwnedColors, OwnedStand,
+                   OwnedShapes, OwnedPatterns, UpgradeLevels, CurrentStarCount)
+};
