@@ -4,6 +4,7 @@
 #include "core/FabricManger.h"
 #include "core/GameManager.h"
 #include "core/TimerManager.h"
+#include "data/UpgradeManager.h"
 #include "platform/GameObject.h"
 #include "platform/Templates.h"
 #include "platform/World.h"
@@ -21,6 +22,7 @@ void RegisterManager(const char* name) {
 
 void RegisterTemplates() {
     RegisterManager<TimerManager>("TimerManager");
+    RegisterManager<UpgradeManager>("UpgradeManager");
 }
 
 GameObject& Build(World& world) {
