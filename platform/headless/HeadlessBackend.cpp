@@ -1,11 +1,15 @@
 // Headless backend: a virtual clock that advances one frame time per frame.
 #include "platform/headless/HeadlessBackend.h"
 
+#include "platform/Input.h"
 #include "platform/World.h"
 
 bool HeadlessBackend::Start(World&) { return true; }
 
-void HeadlessBackend::PollEvents(World&) {}
+void HeadlessBackend::PollEvents(World&) {
+    Input::BeginFrame();
+    _pointer.Step();
+}
 
 float HeadlessBackend::FrameDelta(World& world) {
     const int rate = world.TargetFrameRate > 0 ? world.TargetFrameRate : 30;

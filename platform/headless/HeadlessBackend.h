@@ -1,13 +1,14 @@
 // The headless backend: no window, no audio device, no waiting. Each frame advances a virtual
 // clock by exactly 1 / TargetFrameRate, so a run is as fast as the machine allows and
 // reproducible. Tests, the autoplay bot and benchmarks run here.
-// Supports: frame loop, pause/resume/quit requested by code. Limitations: nothing is drawn or
-// heard; device reads return neutral values.
+// Supports: frame loop, pause/resume/quit requested by code, a scripted pointer (Pointer()).
+// Limitations: nothing is drawn or heard; other device reads return neutral values.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/Backend.h"
+#include "platform/headless/ScriptedPointer.h"
 
 class HeadlessBackend final : public Backend {
 public:
@@ -19,7 +20,10 @@ public:
     void Shutdown(World& world) override;
 
     int64_t FramesRun() const { return _frames; }
+    // The scripted pointer played into Input at the start of every frame (ScriptedPointer.h).
+    ScriptedPointer& Pointer() { return _pointer; }
 
 private:
     int64_t _frames = 0;
+    ScriptedPointer _pointer;
 };
