@@ -1,0 +1,139 @@
+// The cost of re-morphing a glass part (every frame the blow button is held or the glass is
+// rolled) against the memory-bound floor: a plain copy of the same vertex array.
+//
+//   bench_glass_morph                      all cases
+//   bench_glass_morph --benchmark_filter=Copy|TwoTargets
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "content/GlassModels.h"
+#include "platform/GameObject.h"
+#include "platform/Mesh.h"
+#include "platform/Renderer.h"
+#include "platform/World.h"
+#include "production/MeshMorphing.h"
+
+namespace {
+
+constexpr int kVertices = 2000;
+
+// A 2,000-vertex surface (a 40 × 50 grid wrapped into a tube) and two targets: a shrunk copy
+// and an evened-out copy, each with its own normals unless `withNormals` is false.
+struct Part {
+    std::shared_ptr<Mesh> Base, Gather, Rolled;
+};
+
+Part MakePart(bool withNormals) {
+    std::vector<Vector3> base, gather, rolled, nb, ng, nr;
+    for (int row = 0; row < 50; ++row) {
+        for (int col = 0; col < 40; ++col) {
+            const float a = 6.2831853f * static_cast<float>(col) / 40.f;
+            const float y = 0.002f * static_cast<float>(row);
+            const float r = 0.03f + 0.01f * std::sin(0.1f * static_cast<float>(row));
+            const float rough = 1.f + 0.03f * std::sin(3.f * a + 0.4f * static_cast<float>(row));
+            const Vector3 n(std::cos(a), 0.2f, std::sin(a));
+            base.emplace_back(r * rough * std::cos(a), y, r * rough * std::sin(a));
+            rolled.emplace_back(r * std::cos(a), y, r * std::sin(a));
+            gather.push_back(rolled.back() * 0.35f);
+            nb.push_back(glm::normalize(n + Vector3(0.f, 0.05f * rough, 0.f)));
+            nr.push_back(glm::normalize(n));
+            ng.push_back(glm::normalize(n + Vector3(0.f, 0.3f, 0.f)));
+        }
+    }
+    auto make = [&](std::vector<Vector3> p, std::vector<Vector3> n) {
+        auto mesh = Mesh::Create();
+        mesh->SetVertices(std::move(p));
+        if (withNormals) mesh->SetNormals(std::move(n));
+        return mesh;
+    };
+    return {make(base, nb), make(gather, ng), make(rolled, nr)};
+}
+
+MeshMorphing& AddMorphing(World& world, std::shared_ptr<Mesh> base, std::shared_ptr<Mesh> gather,
+                          std::shared_ptr<Mesh> rolled) {
+    GameObject& object = world.CreateGameObject("Part");
+    world.BeginConstruction();
+    object.AddComponent<MeshRenderer>();
+    auto& morph = object.AddComponent<MeshMorphing>();
+    morph.m_MeshBase = std::move(base);
+    morph.m_MorphTargets = {MorphTarget(std::move(gather), 0.4f),
+                            MorphTarget(std::move(rolled), 0.6f)};
+    world.EndConstruction();
+    return morph;
+}
+
+void BM_CopyVertexArray(benchmark::State& state) {
+    const Part part = MakePart(true);
+    const std::vector<Vector3>& source = part.Base->Vertices();
+    std::vector<Vector3> target(source.size());
+    for (auto _ : state) {
+        std::copy(source.begin(), source.end(), target.begin());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kVertices * sizeof(Vector3));
+}
+BENCHMARK(BM_CopyVertexArray);
+
+// Both targets weighted (the glass while it is blown and rolled): positions, bounds, normals.
+void BM_UpdateMorph_TwoTargets(benchmark::State& state) {
+    World world;
+    const Part part = MakePart(true);
+    MeshMorphing& morph = AddMorphing(world, part.Base, part.Gather, part.Rolled);
+    for (auto _ : state) {
+        morph.UpdateMorph();
+        benchmark::DoNotOptimize(morph.m_MorphedMesh->Vertices().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kVertices * sizeof(Vector3));
+}
+BENCHMARK(BM_UpdateMorph_TwoTargets);
+
+// The same without normals in the meshes: positions and bounds only.
+void BM_UpdateMorph_TwoTargetsPositionsOnly(benchmark::State& state) {
+    World world;
+    const Part part = MakePart(false);
+    MeshMorphing& morph = AddMorphing(world, part.Base, part.Gather, part.Rolled);
+    for (auto _ : state) {
+        morph.UpdateMorph();
+        benchmark::DoNotOptimize(morph.m_MorphedMesh->Vertices().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kVertices * sizeof(Vector3));
+}
+BENCHMARK(BM_UpdateMorph_TwoTargetsPositionsOnly);
+
+// A blow step as the game runs it: the weight changes and the part re-morphs.
+void BM_SetMorphTargetsValue_BlowStep(benchmark::State& state) {
+    World world;
+    const Part part = MakePart(true);
+    MeshMorphing& morph = AddMorphing(world, part.Base, part.Gather, part.Rolled);
+    float weight = 1.f;
+    for (auto _ : state) {
+        weight = weight < -0.5f ? 1.f : weight - 0.001f;
+        morph.SetMorphTargetsValue(weight, {0});
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SetMorphTargetsValue_BlowStep);
+
+// The largest shipped body (1,800 vertices).
+void BM_UpdateMorph_ShippedRoundBody(benchmark::State& state) {
+    World world;
+    std::shared_ptr<const GlassModels::PartMeshes> meshes = GlassModels::Part("Model_RoundBody_01");
+    MeshMorphing& morph = AddMorphing(world, meshes->Base, meshes->Gather, meshes->Rolled);
+    for (auto _ : state) {
+        morph.UpdateMorph();
+        benchmark::ClobberMemory();
+    }
+    state.counters["vertices"] = static_cast<double>(meshes->Base->VertexCount());
+}
+BENCHMARK(BM_UpdateMorph_ShippedRoundBody);
+
+}  // namespace
+
+BENCHMARK_MAIN();
