@@ -12,6 +12,9 @@
 
 class HeadlessBackend final : public Backend {
 public:
+    // The virtual screen the cameras and the pointer use, by default the desktop window's size.
+    explicit HeadlessBackend(int screenWidth = 540, int screenHeight = 960);
+
     const char* Name() const override { return "headless"; }
     bool Start(World& world) override;
     void PollEvents(World& world) override;
@@ -24,6 +27,8 @@ public:
     ScriptedPointer& Pointer() { return _pointer; }
 
 private:
+    int _screenWidth;
+    int _screenHeight;
     int64_t _frames = 0;
     ScriptedPointer _pointer;
 };
