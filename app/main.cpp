@@ -17,6 +17,10 @@
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 
+#if GW_HAVE_SDL
+#include "platform/sdl/SdlBackend.h"
+#endif
+
 namespace {
 
 struct Options {
@@ -27,10 +31,26 @@ struct Options {
     uint64_t Seed = 0;
     bool SeedGiven = false;
     std::string ValidateFile;
+    std::string Screenshots;
+    int ScreenshotEvery = 0;
 };
 
 int RunGame(const Options& options) {
     if (options.SeedGiven) Random::InitState(options.Seed);
+
+    // The desktop backend comes first: it decides the data directory (SDL's pref path) unless
+    // --data-dir names one.
+    std::unique_ptr<Backend> backend;
+#if GW_HAVE_SDL
+    if (!options.Headless) {
+        SdlBackendOptions sdl;
+        sdl.DataDirectory = options.DataDir;
+        sdl.ScreenshotDirectory = options.Screenshots;
+        sdl.ScreenshotEvery = options.ScreenshotEvery;
+        backend = CreateSdlBackend(std::move(sdl));
+    }
+#endif
+    if (!backend) backend = std::make_unique<HeadlessBackend>();
 
     std::string error;
     if (!options.DataDir.empty() && !Storage::SetDataDirectory(options.DataDir, &error)) {
@@ -40,6 +60,7 @@ int RunGame(const Options& options) {
     }
     PlatformLog::SetFile(Storage::DataPath("glasswright.log"));
     if (!options.RemoteConfig.empty()) DataManager::SetRemoteConfigUrl(options.RemoteConfig);
+    GameScene::RegisterResources();
 
     // The content document is checked before anything else: a broken one stops start-up
     // with the same messages as validate-content.
@@ -53,11 +74,11 @@ int RunGame(const Options& options) {
     world.TargetFrameRate = 30;
     GameScene::Build(world);
 
-    std::unique_ptr<Backend> backend = std::make_unique<HeadlessBackend>();
-    if (!options.Headless) {
-        PlatformLog::Write(LogLevel::Info, "The window comes with the desktop backend; running headless.");
+    if (!backend->Start(world)) {
+        std::fputs("glasswright: no window can be opened here (see the log); try --screenshots DIR or --headless\n",
+                   stderr);
+        return 1;
     }
-    if (!backend->Start(world)) return 1;
     const int64_t frames = RunFrameLoop(world, *backend, options.Frames);
     world.NotifyQuit();
     backend->Shutdown(world);
@@ -80,6 +101,11 @@ int main(int argc, char** argv) {
     app.add_option("--seed", options.Seed, "Fix the random source")->each([&](const std::string&) {
         options.SeedGiven = true;
     });
+    app.add_option("--screenshots", options.Screenshots,
+                   "Render offscreen and save a PNG into DIR whenever the screen changes");
+    app.add_option("--screenshot-every", options.ScreenshotEvery,
+                   "With --screenshots: a picture every N-th frame instead")
+        ->check(CLI::PositiveNumber);
     CLI::App* validate = app.add_subcommand("validate-content", "Check a content document and explain every error");
     validate->add_option("FILE", options.ValidateFile, "The content document (JSON)")->required();
 

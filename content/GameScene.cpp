@@ -1,10 +1,16 @@
 // The game's scene and its manager templates.
 #include "content/GameScene.h"
 
+#include "content/GlassModels.h"
+#include "content/InGameListsContent.h"
+#include "content/PatternTextures.h"
+#include "content/SynthesizedSounds.h"
+
 #include "core/FabricManger.h"
 #include "core/GameManager.h"
 #include "core/TimerManager.h"
 #include "data/UpgradeManager.h"
+#include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "platform/Templates.h"
 #include "platform/World.h"
@@ -20,7 +26,19 @@ void RegisterManager(const char* name) {
 
 }  // namespace
 
+void RegisterResources() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    PatternTextures::RegisterAll();
+    SynthesizedSounds::RegisterAll();
+    AudioMixers::Register(AudioMixer::CreateStandard("AudioMixer"));
+}
+
 void RegisterTemplates() {
+    RegisterResources();
+    GlassModels::RegisterAll();
+    InGameListsContent::RegisterTemplates();
     RegisterManager<TimerManager>("TimerManager");
     RegisterManager<UpgradeManager>("UpgradeManager");
 }
@@ -35,6 +53,14 @@ GameObject& Build(World& world) {
     fabric.AddComponent<FabricManger>().Managers = &managers.transform();
 
     world.CreateGameObject("GameManager", &root.transform()).AddComponent<GameManager>();
+
+    // The music: one looping source on the mixer's music group.
+    AudioSource& music = world.CreateGameObject("Music", &root.transform()).AddComponent<AudioSource>();
+    music.Clip = AudioClips::Load("workshop_music");
+    music.Loop = true;
+    music.Volume = 0.6f;
+    if (auto mixer = AudioMixers::Load("AudioMixer")) music.SetOutputAudioMixerGroup(mixer->FindGroup("Music"));
+    music.PlayOnAwake = true;
     world.EndConstruction();
     return root;
 }

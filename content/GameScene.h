@@ -1,12 +1,16 @@
-// The game's one scene: the templates it instantiates by name and the objects that exist
-// before start-up (GameManager, the manager factory with its container, and the rest as
-// their parts land).
+// The game's one scene: the resources and templates it loads by name, and the objects that
+// exist before start-up (GameManager, the manager factory with its container, and the rest).
 #pragma once
 
 class GameObject;
 class World;
 
 namespace GameScene {
+
+// Registers the resources made in code: pattern textures, sounds, the mixer, materials.
+// Runs before the data hub starts, since the catalogue looks its textures up by name.
+// Idempotent.
+void RegisterResources();
 
 // Registers every template of the game (managers, props, models, screens). Idempotent.
 void RegisterTemplates();

@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Starts the game: in a window when there is a display, otherwise headless.
+# Starts the game: in a window when there is a display; otherwise offscreen, writing
+# pictures of the run, with the autoplay bot playing one order.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/release/bin/glasswright
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" "$@"
 fi
-echo "No display found: running the game loop headless for 300 frames."
-echo "(The window comes with the desktop backend.)"
-exec "$bin" --headless --frames 300 "$@"
+shots=build/screenshots
+rm -rf "$shots"
+echo "No display found: playing one order offscreen with the autoplay bot."
+args=(--screenshots "$shots")
+if "$bin" --help 2>/dev/null | grep -q -- '--autoplay'; then
+  args+=(--autoplay 1)
+else
+  args+=(--frames 900)
+fi
+status=0
+"$bin" "${args[@]}" "$@" || status=$?
+echo "Pictures of the run are in $shots (final.png is the last frame)."
+exit $status
