@@ -11,6 +11,7 @@
 #include "data/ContentValidator.h"
 #include "data/DataManager.h"
 #include "platform/Backend.h"
+#include "platform/HouseAdNetwork.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Storage.h"
@@ -33,6 +34,7 @@ struct Options {
     std::string ValidateFile;
     std::string Screenshots;
     int ScreenshotEvery = 0;
+    std::string Ads;
 };
 
 int RunGame(const Options& options) {
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot-every", options.ScreenshotEvery,
                    "With --screenshots: a picture every N-th frame instead")
         ->check(CLI::PositiveNumber);
+    app.add_option("--ads", options.Ads,
+                   "Simulate the advertisement network: fill=F (0 to 1) or off (no advertisements)");
     CLI::App* validate = app.add_subcommand("validate-content", "Check a content document and explain every error");
     validate->add_option("FILE", options.ValidateFile, "The content document (JSON)")->required();
 
@@ -122,5 +126,12 @@ int main(int argc, char** argv) {
     }
 
     if (validate->parsed()) return RunValidateContent(options.ValidateFile);
+    if (!options.Ads.empty()) {
+        std::string error;
+        if (!HouseAdNetwork::Configure(options.Ads, &error)) {
+            std::fprintf(stderr, "glasswright: --ads %s: %s\n", options.Ads.c_str(), error.c_str());
+            return 2;
+        }
+    }
     return RunGame(options);
 }

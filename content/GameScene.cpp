@@ -1,6 +1,7 @@
 // The game's scene and its manager templates.
 #include "content/GameScene.h"
 
+#include "content/AdvertisingContent.h"
 #include "content/GlassModels.h"
 #include "content/InGameListsContent.h"
 #include "content/PatternTextures.h"
@@ -39,6 +40,7 @@ void RegisterTemplates() {
     RegisterResources();
     GlassModels::RegisterAll();
     InGameListsContent::RegisterTemplates();
+    AdvertisingContent::RegisterTemplates();
     RegisterManager<TimerManager>("TimerManager");
     RegisterManager<UpgradeManager>("UpgradeManager");
 }
@@ -53,6 +55,7 @@ GameObject& Build(World& world) {
     fabric.AddComponent<FabricManger>().Managers = &managers.transform();
 
     world.CreateGameObject("GameManager", &root.transform()).AddComponent<GameManager>();
+    AdvertisingContent::Build(world, &root.transform());
 
     // The music: one looping source on the mixer's music group.
     AudioSource& music = world.CreateGameObject("Music", &root.transform()).AddComponent<AudioSource>();
