@@ -2,6 +2,7 @@
 #include "content/GameScene.h"
 
 #include "content/AdvertisingContent.h"
+#include "content/CustomerFigures.h"
 #include "content/GlassModels.h"
 #include "content/InGameListsContent.h"
 #include "content/PatternTextures.h"
@@ -41,6 +42,7 @@ void RegisterTemplates() {
     GlassModels::RegisterAll();
     InGameListsContent::RegisterTemplates();
     AdvertisingContent::RegisterTemplates();
+    CustomerFigures::RegisterTemplates();
     RegisterManager<TimerManager>("TimerManager");
     RegisterManager<UpgradeManager>("UpgradeManager");
 }

@@ -1,0 +1,452 @@
+// The order-complete screen's layout and its animations.
+#include "content/CompleteScreenContent.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/GameObject.h"
+#include "platform/Mesh.h"
+#include "platform/Renderer.h"
+#include "platform/ParticleSystem.h"
+#include "platform/UI.h"
+#include "platform/World.h"
+#include "production/AnimationEvent.h"
+#include "ui/CompleteView.h"
+#include "ui/UserInterface.h"
+
+namespace CompleteScreenContent {
+
+namespace {
+
+// [Layout] ----------------------------------------------------------------------------------
+// Canvas units from the screen's centre. The banner is off on this screen, so the bottom
+// strip is free for the buttons.
+
+constexpr float TitleY = 700.f;
+constexpr float StarsY = 430.f;
+// The rating stars: left, centre (higher and larger), right.
+constexpr Vector2 StarOffsets[3] = {{-240.f, -25.f}, {0.f, 25.f}, {240.f, -25.f}};
+constexpr int StarFontSizes[3] = {200, 260, 200};
+constexpr float ModelY = 60.f;
+constexpr float NextShapeY = -330.f;
+constexpr float SliderX = 70.f;
+constexpr float RewardY = -480.f;
+constexpr float ButtonY = -650.f;
+constexpr float DeclineY = -820.f;
+
+const Color Gold{1.f, 0.80f, 0.18f, 1.f};
+const Color StarSlot{1.f, 1.f, 1.f, 0.22f};
+const Color Ink{0.18f, 0.16f, 0.22f, 1.f};
+const Color Card{1.f, 0.98f, 0.94f, 1.f};
+
+const char* const StarNames[3] = {"CompleteLeftStar", "CompleteStar", "CompleteRightStar"};
+const char* const GlowNames[3] = {"GlowLeft", "GlowCentre", "GlowRight"};
+
+RectTransform& RectOf(GameObject& object) { return *object.GetComponent<RectTransform>(); }
+
+void Stretch(GameObject& object) {
+    RectTransform& rect = RectOf(object);
+    rect.SetAnchors({0.f, 0.f}, {1.f, 1.f});
+    rect.SetSizeDelta({0.f, 0.f});
+    rect.SetAnchoredPosition({0.f, 0.f});
+}
+
+GameObject& Element(const std::string& name, Transform& parent, Vector2 position, Vector2 size) {
+    GameObject& object = CreateUIObject(name, &parent);
+    RectTransform& rect = RectOf(object);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
+    return object;
+}
+
+Image& Panel(GameObject& object, Color color, bool blocksTouches = false) {
+    Image& image = object.AddComponent<Image>();
+    image.SetColor(color);
+    image.RaycastTarget = blocksTouches;
+    return image;
+}
+
+Text& Label(GameObject& object, const std::string& text, int fontSize, Color color,
+            Text::FontStyle style = Text::FontStyle::Bold) {
+    Text& label = object.AddComponent<Text>();
+    label.SetText(text);
+    label.FontSize = fontSize;
+    label.Style = style;
+    label.Alignment = TextAnchor::MiddleCenter;
+    label.HorizontalOverflow = Text::HorizontalWrap::Overflow;
+    label.VerticalOverflow = Text::VerticalWrap::Overflow;
+    label.SetColor(color);
+    return label;
+}
+
+// A label filling `parent`.
+Text& Caption(Transform& parent, const std::string& name, const std::string& text, int fontSize, Color color) {
+    GameObject& object = CreateUIObject(name, &parent);
+    Stretch(object);
+    return Label(object, text, fontSize, color);
+}
+
+Button& PushButton(Transform& parent, const std::string& name, Vector2 position, Vector2 size, Color color,
+                   const std::string& caption, int fontSize) {
+    GameObject& object = Element(name, parent, position, size);
+    Image& image = Panel(object, color, true);
+    Button& button = object.AddComponent<Button>();
+    button.TargetGraphic = &image;
+    Caption(object.transform(), "Label", caption, fontSize, Colors::White);
+    object.SetActive(false);  // the pass shows the buttons it offers
+    return button;
+}
+
+// A gold coin and an amount beside it.
+Text& Amount(GameObject& row, const std::string& name) {
+    GameObject& coin = Element("Coin", row.transform(), {-150.f, 0.f}, {110.f, 110.f});
+    Label(coin, "\u25CF", 110, Gold);
+    GameObject& amount = Element(name, row.transform(), {60.f, 0.f}, {320.f, 120.f});
+    return Label(amount, "+0", 96, Colors::White);
+}
+
+// [Shape previews] --------------------------------------------------------------------------
+
+// Sizes each model put under its anchor (the shape templates differ in size and origin) so
+// that it fills the anchor's box, centred, in front of the interface.
+class ShapePreviewFit : public Component {
+public:
+    float Box = 120.f;  // canvas units of the model's larger side
+
+protected:
+    void LateUpdate() override {
+        for (Transform* child : transform().Children()) {
+            if (child->gameObject().IsDestroyed() || child->gameObject().InstanceId() == _fitted) continue;
+            const MeshRenderer* renderer = child->gameObject().GetComponentInChildren<MeshRenderer>(true);
+            if (!renderer || !renderer->GetMesh()) continue;
+            const Bounds& bounds = renderer->GetMesh()->GetBounds();
+            const float side = 2.f * std::max(bounds.Extents.x, bounds.Extents.y);
+            if (side <= 0.f) continue;
+            const float scale = Box / side;
+            child->SetLocalScale(Vector3(scale));
+            child->SetLocalPosition(Vector3(-bounds.Center.x * scale, -bounds.Center.y * scale, -100.f));
+            _fitted = child->gameObject().InstanceId();
+        }
+    }
+
+private:
+    int _fitted = 0;
+};
+
+// [Animations] ------------------------------------------------------------------------------
+
+std::shared_ptr<AnimatorController> StarRatingController() {
+    auto controller = std::make_shared<AnimatorController>("CompleteStars");
+    controller->AddInt("Stars", 0);
+    controller->AddState("Idle", nullptr);
+    controller->AddAnyStateTransition("Idle").WhenEquals("Stars", 0);
+    for (int stars = 1; stars <= 3; ++stars) {
+        constexpr float Lead = 0.2f, Step = 0.4f;
+        const float last = Lead + Step * static_cast<float>(stars - 1);
+        auto clip = AnimationClip::Create("Stars" + std::to_string(stars), last + 0.8f);
+        for (int k = 0; k < 3; ++k) {
+            const float at = Lead + Step * static_cast<float>(k);
+            const bool earned = k < stars;
+            AnimationTrack& active = clip->AddTrack(StarNames[k], AnimationTrack::Property::Active);
+            active.AddKey(0.f, Vector4(0.f));
+            if (earned) active.AddKey(at, Vector4(1.f));
+            if (!earned) continue;
+            AnimationTrack& scale = clip->AddTrack(StarNames[k], AnimationTrack::Property::LocalScale);
+            scale.AddKey(0.f, Vector4(0.f));
+            scale.AddKey(at, Vector4(0.2f));
+            scale.AddKey(at + 0.15f, Vector4(1.35f));
+            scale.AddKey(at + 0.3f, Vector4(1.f));
+            clip->AddEvent(at, k + 1);  // the star's sound
+        }
+        clip->AddEvent(last + 0.35f, stars + 3);  // the glow
+        clip->AddEvent(last + 0.8f, -1);          // the rating is done
+        controller->AddState("Stars" + std::to_string(stars), clip);
+        controller->AddAnyStateTransition("Stars" + std::to_string(stars)).WhenEquals("Stars", stars);
+    }
+    return controller;
+}
+
+std::shared_ptr<AnimatorController> GlowController() {
+    auto controller = std::make_shared<AnimatorController>("CompleteStarsGlow");
+    controller->AddInt("GlowStars", 0);
+    for (int glow = 0; glow <= 3; ++glow) {
+        auto clip = AnimationClip::Create("Glow" + std::to_string(glow), 1.2f, glow > 0);
+        for (int k = 0; k < 3; ++k) {
+            const bool lit = k < glow;
+            clip->AddTrack(GlowNames[k], AnimationTrack::Property::Active).AddKey(0.f, Vector4(lit ? 1.f : 0.f));
+            if (!lit) continue;
+            AnimationTrack& pulse = clip->AddTrack(GlowNames[k], AnimationTrack::Property::LocalScale);
+            pulse.AddKey(0.f, Vector4(1.f));
+            pulse.AddKey(0.6f, Vector4(1.15f));
+            pulse.AddKey(1.2f, Vector4(1.f));
+        }
+        const std::string state = glow == 0 ? "Off" : "Glow" + std::to_string(glow);
+        controller->AddState(state, clip);
+        controller->AddAnyStateTransition(state).WhenEquals("GlowStars", glow);
+    }
+    return controller;
+}
+
+// A star from rating star `index` to the bar, reporting its index on arrival.
+std::shared_ptr<AnimatorController> FlyingStarController(int index, Vector2 from, Vector2 to) {
+    auto controller = std::make_shared<AnimatorController>("StarParticle" + std::to_string(index));
+    auto clip = AnimationClip::Create("Fly" + std::to_string(index), StarFlightSeconds);
+    const Vector2 middle = (from + to) * 0.5f + Vector2(index == 1 ? 0.f : (from.x < to.x ? -120.f : 120.f), 80.f);
+    AnimationTrack& path = clip->AddTrack("", AnimationTrack::Property::LocalPosition);
+    path.AddKey(0.f, Vector4(from.x, from.y, 0.f, 0.f));
+    path.AddKey(StarFlightSeconds * 0.45f, Vector4(middle.x, middle.y, 0.f, 0.f));
+    path.AddKey(StarFlightSeconds, Vector4(to.x, to.y, 0.f, 0.f));
+    AnimationTrack& size = clip->AddTrack("", AnimationTrack::Property::LocalScale);
+    size.AddKey(0.f, Vector4(1.f));
+    size.AddKey(StarFlightSeconds, Vector4(0.45f));
+    clip->AddEvent(StarFlightSeconds, index);
+    controller->AddState("Fly", clip);
+    return controller;
+}
+
+std::shared_ptr<AnimatorController> SliderBumpController() {
+    auto controller = std::make_shared<AnimatorController>("NextShapeSlider");
+    controller->AddTrigger("Bump");
+    controller->AddState("Idle", nullptr);
+    auto clip = AnimationClip::Create("Bump", 0.25f);
+    AnimationTrack& scale = clip->AddTrack("", AnimationTrack::Property::LocalScale);
+    scale.AddKey(0.f, Vector4(1.f));
+    scale.AddKey(0.1f, Vector4(1.1f, 1.25f, 1.f, 0.f));
+    scale.AddKey(0.25f, Vector4(1.f));
+    controller->AddState("Bump", clip);
+    // Holds its last frame (the slider's own size) until the next bump restarts it.
+    controller->AddAnyStateTransition("Bump").WhenTriggered("Bump").AllowTransitionToSelf();
+    return controller;
+}
+
+std::shared_ptr<AnimatorController> RewardCountController() {
+    auto controller = std::make_shared<AnimatorController>("NextShapeRewardCount");
+    controller->AddInt("State", 0);
+    const char* names[3] = {"Hidden", "Reward", "Unlocked"};
+    for (int state = 0; state < 3; ++state) {
+        auto clip = AnimationClip::Create(names[state], state == 0 ? 0.01f : 0.35f);
+        clip->AddTrack("RewardPanel", AnimationTrack::Property::Active).AddKey(0.f, Vector4(state == 1 ? 1.f : 0.f));
+        clip->AddTrack("ShapeUnlockedWindow", AnimationTrack::Property::Active)
+            .AddKey(0.f, Vector4(state == 2 ? 1.f : 0.f));
+        if (state > 0) {
+            AnimationTrack& pop =
+                clip->AddTrack(state == 1 ? "RewardPanel" : "ShapeUnlockedWindow/Window",
+                               AnimationTrack::Property::LocalScale);
+            pop.AddKey(0.f, Vector4(0.6f));
+            pop.AddKey(0.2f, Vector4(1.08f));
+            pop.AddKey(0.35f, Vector4(1.f));
+        }
+        controller->AddState(names[state], clip);
+        controller->AddAnyStateTransition(names[state]).WhenEquals("State", state);
+    }
+    return controller;
+}
+
+Animator& Animate(GameObject& object, std::shared_ptr<AnimatorController> controller) {
+    Animator& animator = object.AddComponent<Animator>();
+    animator.SetController(std::move(controller));
+    return animator;
+}
+
+// [Effects] ---------------------------------------------------------------------------------
+
+void Confetti(GameObject& object, Color color, uint32_t seed) {
+    ParticleSystem& confetti = object.AddComponent<ParticleSystem>();
+    confetti.Main.Duration = 1.5f;
+    confetti.Main.Looping = false;
+    confetti.Main.StartLifetime = {1.4f, 2.2f};
+    confetti.Main.StartSpeed = {520.f, 900.f};
+    confetti.Main.StartSize = {14.f, 26.f};
+    confetti.Main.StartColor = color;
+    confetti.Main.GravityModifier = 60.f;
+    confetti.Emission.RateOverTime = 0.f;
+    confetti.Emission.Bursts = {ParticleSystem::Burst{0.f, 40, 1, 0.01f}};
+    confetti.Shape.Shape = ParticleSystem::ShapeModule::Type::Cone;
+    confetti.Shape.Angle = 40.f;
+    confetti.Shape.Radius = 60.f;
+    confetti.RandomSeed = seed;
+}
+
+// [The screen] ------------------------------------------------------------------------------
+
+void BuildStars(Transform& screen, CompleteView& view) {
+    GameObject& stars = Element("Stars", screen, {0.f, StarsY}, {760.f, 320.f});
+    GameObject& glow = CreateUIObject("Glow", &stars.transform());
+    Stretch(glow);
+    for (int k = 0; k < 3; ++k) {
+        GameObject& halo = Element(GlowNames[k], glow.transform(), StarOffsets[k], {300.f, 300.f});
+        Label(halo, "\u2605", StarFontSizes[k] + 70, Color(1.f, 0.93f, 0.55f, 0.45f));
+        halo.SetActive(false);
+    }
+    for (int k = 0; k < 3; ++k) {
+        GameObject& slot = Element(std::string("Slot") + std::to_string(k), stars.transform(), StarOffsets[k],
+                                   {260.f, 260.f});
+        Label(slot, "\u2605", StarFontSizes[k], StarSlot);
+    }
+    GameObject* rated[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        GameObject& star = Element(StarNames[k], stars.transform(), StarOffsets[k], {260.f, 260.f});
+        Label(star, "\u2605", StarFontSizes[k], Gold);
+        star.SetActive(false);
+        rated[k] = &star;
+    }
+    view.CompleteLeftStar = rated[0];
+    view.CompleteStar = rated[1];
+    view.CompleteRightStar = rated[2];
+    view.StarAnimator = &Animate(stars, StarRatingController());
+    stars.AddComponent<AnimationEvent>(AnimationEvents::CompleteViewStarAnmationSound);
+    view.StarGlowAnimator = &Animate(glow, GlowController());
+}
+
+void BuildNextShape(Transform& screen, CompleteView& view) {
+    GameObject& bar = Element("NextShape", screen, {0.f, NextShapeY}, {900.f, 190.f});
+    Panel(bar, Color(0.f, 0.f, 0.f, 0.28f));
+    GameObject& heading = Element("Heading", bar.transform(), {SliderX, 52.f}, {560.f, 60.f});
+    Label(heading, "Next shape", 40, Color(1.f, 1.f, 1.f, 0.85f), Text::FontStyle::Normal);
+
+    GameObject& anchor = Element("NextShapeParent", bar.transform(), {-350.f, -10.f}, {150.f, 150.f});
+    anchor.AddComponent<ShapePreviewFit>().Box = 130.f;
+    view.NextShapeParent = &anchor.transform();
+
+    GameObject& sliderObject = Element("NextShapeSlider", bar.transform(), {SliderX, -10.f}, {560.f, 46.f});
+    Panel(sliderObject, Color(0.f, 0.f, 0.f, 0.45f));
+    GameObject& fill = CreateUIObject("Fill", &sliderObject.transform());
+    Stretch(fill);
+    Panel(fill, Gold);
+    Slider& slider = sliderObject.AddComponent<Slider>();
+    slider.FillRect = fill.GetComponent<RectTransform>();
+    slider.TransitionType = Selectable::Transition::None;
+    slider.SetInteractable(false);  // a progress bar, not a control
+    view.NextShapeSlider = &slider;
+    view.NextShapeSliderAnimator = &Animate(sliderObject, SliderBumpController());
+
+    GameObject& count = Element("NextShapeText", bar.transform(), {SliderX + 330.f, -10.f}, {160.f, 70.f});
+    view.NextShapeText = &Label(count, "0/0", 48, Colors::White);
+    bar.SetActive(false);
+    view.NextShape = &bar;
+
+    GameObject& done = Element("AllShapesOpened", screen, {0.f, NextShapeY}, {900.f, 150.f});
+    Panel(done, Color(0.f, 0.f, 0.f, 0.28f));
+    Caption(done.transform(), "Label", "Every shape is unlocked!", 52, Colors::White);
+    done.SetActive(false);
+    view.AllShapesOpened = &done;
+}
+
+void BuildFlyingStars(Transform& screen, CompleteView& view) {
+    const Vector2 target{SliderX, NextShapeY - 10.f};
+    for (int i = 0; i < FlyingStars; ++i) {
+        const Vector2 from = Vector2(0.f, StarsY) + StarOffsets[i];
+        GameObject& star = Element("StarParticle_" + std::to_string(i), screen, from, {160.f, 160.f});
+        Label(star, "\u2605", 150, Gold);
+        Animate(star, FlyingStarController(i, from, target));
+        star.AddComponent<AnimationEvent>(AnimationEvents::CompleteViewStarAnimation);
+        star.SetActive(false);
+        view.StarParticle.push_back(&star);
+    }
+}
+
+void BuildButtons(Transform& screen, CompleteView& view) {
+    view.CompleteButton = &PushButton(screen, CompleteView::CompleteButtonName, {0.f, ButtonY}, {620.f, 170.f},
+                                      Color(0.22f, 0.66f, 0.33f, 1.f), "Collect", 72);
+    view.CompleteWithADButton = &PushButton(screen, CompleteView::CompleteWithADButtonName, {0.f, ButtonY},
+                                            {700.f, 190.f}, Color(0.96f, 0.55f, 0.12f, 1.f),
+                                            "\u25B6  Collect \u00D75", 72);
+    view.CompleteWithoutADButton = &PushButton(screen, CompleteView::CompleteWithoutADButtonName, {0.f, DeclineY},
+                                               {460.f, 110.f}, Color(0.f, 0.f, 0.f, 0.30f), "No, thanks", 48);
+    view.CompleteAuctionButton = &PushButton(screen, CompleteView::CompleteAuctionButtonName, {0.f, ButtonY},
+                                             {700.f, 170.f}, Color(0.52f, 0.33f, 0.78f, 1.f), "To the auction", 68);
+}
+
+void BuildRewardCount(Transform& screen, CompleteView& view) {
+    GameObject& root = CreateUIObject("NextShapeRewardCount", &screen);
+    Stretch(root);
+
+    GameObject& reward = Element("RewardPanel", root.transform(), {0.f, RewardY}, {760.f, 150.f});
+    GameObject& standard = CreateUIObject("RewardCount", &reward.transform());
+    Stretch(standard);
+    view.CompleteRewardText = &Amount(standard, "CompleteRewardText");
+    GameObject& auction = CreateUIObject("AuctionRewardCount", &reward.transform());
+    Stretch(auction);
+    view.CompleteAuctionRewardText = &Amount(auction, "CompleteAuctionRewardText");
+    auction.SetActive(false);
+    GameObject& timer = Element("CompleteAuctionTimer", reward.transform(), {0.f, -95.f}, {600.f, 60.f});
+    GameObject& time = CreateUIObject("CompleteAuctionTime", &timer.transform());
+    Stretch(time);
+    view.CompleteAuctionTime = &Label(time, "", 44, Color(1.f, 1.f, 1.f, 0.9f), Text::FontStyle::Normal);
+    timer.SetActive(false);
+    view.RewardCount = &standard;
+    view.AuctionRewardCount = &auction;
+    view.CompleteAuctionTimer = &timer;
+    reward.SetActive(false);
+
+    GameObject& unlocked = CreateUIObject("ShapeUnlockedWindow", &root.transform());
+    Stretch(unlocked);
+    Panel(unlocked, Color(0.f, 0.f, 0.f, 0.62f), true);  // nothing behind takes a touch
+    GameObject& window = Element("Window", unlocked.transform(), {0.f, -40.f}, {820.f, 900.f});
+    Panel(window, Card, true);
+    GameObject& heading = Element("Heading", window.transform(), {0.f, 340.f}, {760.f, 120.f});
+    Label(heading, "New shape!", 84, Ink);
+    GameObject& anchor = Element("ShapeParent", window.transform(), {0.f, -10.f}, {300.f, 300.f});
+    anchor.AddComponent<ShapePreviewFit>().Box = 300.f;
+    view.ShapeParent = &anchor.transform();
+    Button& close = PushButton(window.transform(), CompleteView::CloseNewShapeButtonName, {0.f, -330.f},
+                               {480.f, 150.f}, Color(0.22f, 0.66f, 0.33f, 1.f), "Great!", 64);
+    close.gameObject().SetActive(true);
+    view.CloseNewShapeButton = &close;
+    unlocked.SetActive(false);
+
+    view.NextShapeRewardCountAnimator = &Animate(root, RewardCountController());
+}
+
+}  // namespace
+
+CompleteView* Build(UserInterface& ui) {
+    World& world = World::Current();
+    world.BeginConstruction();
+    GameObject* screen = ui.CompleteScreen;
+    if (!screen) {
+        // No container in the frame: the screen gets its own, under the controller.
+        screen = &CreateUIObject(CompleteScreenName, &ui.transform());
+        Stretch(*screen);
+        screen->SetActive(false);
+        ui.CompleteScreen = screen;
+    }
+    CompleteView& view = screen->AddComponent<CompleteView>();
+    view.CompleteScreen = screen;
+    Transform& root = screen->transform();
+
+    GameObject& title = Element("CompleteTitleText", root, {0.f, TitleY}, {1000.f, 260.f});
+    view.CompleteTitleText = &Label(title, "Order\nComplete!", 112, Colors::White);
+    view.CompleteTitleText->LineSpacing = 0.9f;
+
+    BuildStars(root, view);
+
+    GameObject& model = Element("CompleteProductionObjectParent", root, {0.f, ModelY}, {500.f, 500.f});
+    view.CompleteProductionObjectParent = &model.transform();
+
+    GameObject& celebration = Element("CompleteParticles", root, {0.f, StarsY}, {10.f, 10.f});
+    // The cone opens along +z; turned to open upwards.
+    celebration.transform().SetLocalEulerAngles(Vector3(-90.f, 0.f, 0.f));
+    Confetti(celebration, Gold, 11u);
+    GameObject& pink = CreateUIObject("Pink", &celebration.transform());
+    Confetti(pink, Color(0.96f, 0.42f, 0.62f, 1.f), 23u);
+    GameObject& teal = CreateUIObject("Teal", &celebration.transform());
+    Confetti(teal, Color(0.25f, 0.78f, 0.80f, 1.f), 37u);
+    celebration.SetActive(false);
+    view.CompleteParticles = celebration.GetComponent<ParticleSystem>();
+
+    BuildNextShape(root, view);
+    BuildFlyingStars(root, view);
+    BuildButtons(root, view);
+    BuildRewardCount(root, view);
+
+    ui.CompleteView = &view;
+    ui.CompleteAuctionButton = view.CompleteAuctionButton;
+    world.EndConstruction();
+    return &view;
+}
+
+}  // namespace CompleteScreenContent

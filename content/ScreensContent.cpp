@@ -1,0 +1,784 @@
+// The main canvas, the screen controller and its screens, with their animations.
+#include "content/ScreensContent.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/InGameListsContent.h"
+#include "core/NumbersConverter.h"
+#include "platform/Animation.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Renderer.h"
+#include "platform/UI.h"
+#include "platform/World.h"
+#include "production/AnimationEvent.h"
+#include "production/ImageFade.h"
+#include "services/SFXEntity.h"
+#include "services/VibrationComponent.h"
+#include "ui/AuctionView.h"
+#include "ui/OrderView.h"
+#include "ui/SpecialOfferView.h"
+#include "ui/UserInterface.h"
+
+namespace ScreensContent {
+
+namespace {
+
+// [Palette] ------------------------------------------------------------------------------------
+
+const Color kInk{0.11f, 0.14f, 0.22f, 1.f};
+const Color kInkGlass{0.11f, 0.14f, 0.22f, 0.86f};
+const Color kCard{0.98f, 0.96f, 0.91f, 0.96f};
+const Color kCardText{0.16f, 0.18f, 0.26f, 1.f};
+const Color kMuted{0.45f, 0.47f, 0.55f, 1.f};
+const Color kWhite{1.f, 1.f, 1.f, 1.f};
+const Color kGreen{0.25f, 0.66f, 0.34f, 1.f};
+const Color kOrange{0.95f, 0.58f, 0.20f, 1.f};
+const Color kPurple{0.54f, 0.40f, 0.78f, 1.f};
+const Color kBlue{0.24f, 0.51f, 0.84f, 1.f};
+const Color kRed{0.84f, 0.34f, 0.31f, 1.f};
+const Color kGold{0.98f, 0.76f, 0.18f, 1.f};
+const Color kPaper{0.93f, 0.89f, 0.82f, 1.f};
+
+// Where the order cards and the order buttons sit (canvas units).
+constexpr float kCardY = -470.f;  // from the top of the screen
+constexpr Vector2 kCardSize{860.f, 420.f};
+constexpr float kOrderButtonY = 720.f;  // from the bottom of the screen
+constexpr float kBannerHeight = 160.f;
+
+// [Building blocks] ----------------------------------------------------------------------------
+
+RectTransform& RectOf(GameObject& object) {
+    return *object.GetComponent<RectTransform>();
+}
+
+GameObject& Stretch(const std::string& name, Transform& parent) {
+    GameObject& object = CreateUIObject(name, &parent);
+    RectTransform& rect = RectOf(object);
+    rect.SetAnchors({0.f, 0.f}, {1.f, 1.f});
+    rect.SetSizeDelta({0.f, 0.f});
+    rect.SetAnchoredPosition({0.f, 0.f});
+    return object;
+}
+
+// An element of `size` whose pivot sits at `position` from the point `anchor` of its parent.
+GameObject& Box(const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
+                Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+    GameObject& object = CreateUIObject(name, &parent);
+    RectTransform& rect = RectOf(object);
+    rect.SetAnchors(anchor, anchor);
+    rect.SetPivot(pivot);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
+    return object;
+}
+
+Image& Fill(GameObject& object, Color color, bool raycastTarget = false) {
+    Image& image = object.AddComponent<Image>();
+    image.SetColor(color);
+    image.RaycastTarget = raycastTarget;
+    return image;
+}
+
+Text& Label(const std::string& name, Transform& parent, Vector2 position, Vector2 size,
+            const std::string& text, int fontSize, Color color,
+            TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false) {
+    GameObject& object = Box(name, parent, {0.5f, 0.5f}, position, size);
+    Text& label = object.AddComponent<Text>();
+    label.SetText(text);
+    label.FontSize = fontSize;
+    label.SetColor(color);
+    label.Alignment = alignment;
+    label.Style = bold ? Text::FontStyle::Bold : Text::FontStyle::Normal;
+    label.HorizontalOverflow = Text::HorizontalWrap::Wrap;
+    return label;
+}
+
+// A push button with a coloured face and a centred caption.
+Button& PushButton(const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
+                   Vector2 size, Color face, const std::string& caption, int fontSize) {
+    GameObject& object = Box(name, parent, anchor, position, size);
+    Image& image = Fill(object, face, true);
+    Button& button = object.AddComponent<Button>();
+    button.TargetGraphic = &image;
+    Text& label = Label("Label", object.transform(), {0.f, 0.f}, size, caption, fontSize, kWhite,
+                        TextAnchor::MiddleCenter, true);
+    RectOf(label.gameObject()).SetAnchors({0.f, 0.f}, {1.f, 1.f});
+    RectOf(label.gameObject()).SetSizeDelta({0.f, 0.f});
+    return button;
+}
+
+// A card at the top half of the screen where the order of the moment is presented.
+GameObject& OrderCard(const std::string& name, Transform& parent, const std::string& title) {
+    GameObject& card = Box(name, parent, {0.5f, 1.f}, {0.f, kCardY}, kCardSize);
+    Fill(card, kCard);
+    Label(name + "Title", card.transform(), {0.f, 160.f}, {800.f, 70.f}, title, 46, kCardText,
+          TextAnchor::MiddleCenter, true);
+    return card;
+}
+
+// The model spot on the left of an order card.
+Transform& ModelSpot(const std::string& name, GameObject& card) {
+    return Box(name, card.transform(), {0.5f, 0.5f}, {-230.f, 40.f}, {300.f, 260.f}).transform();
+}
+
+// [Animations] ---------------------------------------------------------------------------------
+
+std::shared_ptr<AnimationClip> Pop(const std::string& name,
+                                   std::initializer_list<const char*> paths) {
+    auto clip = AnimationClip::Create(name, 0.3f);
+    for (const char* path : paths) {
+        clip->Scale(
+            path, {{0.f, {0.6f, 0.6f, 1.f}}, {0.2f, {1.06f, 1.06f, 1.f}}, {0.3f, {1.f, 1.f, 1.f}}});
+    }
+    return clip;
+}
+
+std::shared_ptr<AnimationClip> Empty(const std::string& name) {
+    return AnimationClip::Create(name, 0.25f);
+}
+
+}  // namespace
+
+// [Controller animators] -------------------------------------------------------------------------
+
+std::shared_ptr<AnimatorController> ControllerAnimator() {
+    static std::shared_ptr<AnimatorController> controller = [] {
+        auto c = std::make_shared<AnimatorController>("UserInterface");
+        c->AddInt("State", static_cast<int>(UserInterface::Interfaces::LOAD));
+        c->AddBool("ShowAdditionalButtons", false);
+
+        constexpr const char* kReference = "HudScreen/ReferencePanel";
+        constexpr const char* kBlowButton = "HudScreen/BlowingView/BlowButton";
+
+        // One state per screen state, with the value of "State" that leads to it.
+        struct Screen {
+            const char* Name;
+            UserInterface::Interfaces Value;
+            std::shared_ptr<AnimationClip> Clip;
+        };
+        auto hud = AnimationClip::Create("Hud", 0.3f);
+        hud->Scale("HudScreen/TopBar", {{0.f, {1.f, 0.f, 1.f}}, {0.3f, {1.f, 1.f, 1.f}}});
+        hud->Scale(kReference, {{0.f, {1.f, 1.f, 1.f}}});
+        hud->Scale(kBlowButton, {{0.f, {1.f, 1.f, 1.f}}});
+        // The patterning stage sets -1: the reference slides away, then may be destroyed.
+        auto hideAll = AnimationClip::Create("HideAll", 0.35f);
+        hideAll->Scale(kReference, {{0.f, {1.f, 1.f, 1.f}}, {0.35f, {0.f, 0.f, 1.f}}});
+        hideAll->AddEvent(0.35f, 1);
+
+        const std::vector<Screen> screens = {
+            {"HideAll", UserInterface::Interfaces::HIDE_ALL, hideAll},
+            {"Load", UserInterface::Interfaces::LOAD, Empty("Load")},
+            {"Start", UserInterface::Interfaces::START,
+             Pop("Start", {"StartScreen/ShopButton", "StartScreen/CollectionButton",
+                           "StartScreen/RegularOrderView/StartButton"})},
+            {"Hud", UserInterface::Interfaces::HUD, hud},
+            {"Complete", UserInterface::Interfaces::COMPLETE, Empty("Complete")},
+            {"Fail", UserInterface::Interfaces::FAIL, Pop("Fail", {"FailScreen/FailCard"})},
+            {"Shop", UserInterface::Interfaces::CONTENT_SHOP, Empty("Shop")},
+            {"Collection", UserInterface::Interfaces::COLLECTION, Empty("Collection")},
+            {"FreeAuction", UserInterface::Interfaces::FREE_AUCTION, Empty("FreeAuction")},
+        };
+        for (const Screen& screen : screens) c->AddState(screen.Name, screen.Clip);
+        c->SetDefaultState("Load");
+
+        // The blow panel inside the HUD: it pops in with "ShowAdditionalButtons" and, when that
+        // goes off, shrinks and reports 2 so the controller hides it.
+        // Each of them keeps the rest of the HUD in place, whenever the HUD's own pop-in was cut
+        // short by the blow panel.
+        auto holdHud = [&](AnimationClip& clip) {
+            clip.Scale("HudScreen/TopBar", {{0.f, {1.f, 1.f, 1.f}}});
+            clip.Scale(kReference, {{0.f, {1.f, 1.f, 1.f}}});
+        };
+        auto blowIn = AnimationClip::Create("HudBlowIn", 0.25f);
+        blowIn->Scale(kBlowButton, {{0.f, {0.f, 0.f, 1.f}}, {0.25f, {1.f, 1.f, 1.f}}});
+        holdHud(*blowIn);
+        auto blow = AnimationClip::Create("HudBlow", 0.25f);
+        blow->Scale(kBlowButton, {{0.f, {1.f, 1.f, 1.f}}});
+        holdHud(*blow);
+        auto blowOut = AnimationClip::Create("HudBlowOut", 0.25f);
+        blowOut->Scale(kBlowButton, {{0.f, {1.f, 1.f, 1.f}}, {0.25f, {0.f, 0.f, 1.f}}});
+        blowOut->AddEvent(0.25f, 2);
+        holdHud(*blowOut);
+        auto idle = AnimationClip::Create("HudIdle", 0.25f);
+        holdHud(*idle);
+        c->AddState("HudBlowIn", blowIn);
+        c->AddState("HudBlow", blow);
+        c->AddState("HudBlowOut", blowOut);
+        c->AddState("HudIdle", idle);
+        const std::vector<const char*> hudFamily = {"Hud", "HudBlowIn", "HudBlow", "HudBlowOut",
+                                                    "HudIdle"};
+
+        // Every state leads to every screen state when "State" asks for it. The blow states
+        // belong to the HUD, so "State" = HUD does not pull them back to the HUD's entry.
+        std::vector<const char*> all;
+        for (const Screen& screen : screens) all.push_back(screen.Name);
+        for (const char* name : hudFamily) {
+            if (std::string_view(name) != "Hud") all.push_back(name);
+        }
+        auto inHud = [&](std::string_view name) {
+            for (const char* h : hudFamily) {
+                if (name == h) return true;
+            }
+            return false;
+        };
+        for (const char* from : all) {
+            for (const Screen& to : screens) {
+                if (std::string_view(from) == to.Name) continue;
+                if (to.Value == UserInterface::Interfaces::HUD && inHud(from)) continue;
+                c->AddTransition(from, to.Name).WhenEquals("State", static_cast<int>(to.Value));
+            }
+        }
+        c->AddTransition("Hud", "HudBlowIn").WhenTrue("ShowAdditionalButtons");
+        c->AddTransition("HudIdle", "HudBlowIn").WhenTrue("ShowAdditionalButtons");
+        c->AddTransition("HudBlowOut", "HudBlowIn").WhenTrue("ShowAdditionalButtons");
+        c->AddTransition("HudBlowIn", "HudBlowOut").WhenFalse("ShowAdditionalButtons");
+        c->AddTransition("HudBlowIn", "HudBlow").AfterExitTime(1.f);
+        c->AddTransition("HudBlow", "HudBlowOut").WhenFalse("ShowAdditionalButtons");
+        c->AddTransition("HudBlowOut", "HudIdle").AfterExitTime(1.f);
+        return c;
+    }();
+    return controller;
+}
+
+std::shared_ptr<AnimatorController> MainMenuAnimator() {
+    static std::shared_ptr<AnimatorController> controller = [] {
+        constexpr const char* kSheet = "BottomPanel/Sheet";
+        constexpr float kClosedY = -420.f;
+        auto c = std::make_shared<AnimatorController>("MainMenu");
+        c->AddBool("IsBottomPanelOpened", false);
+
+        auto closed = AnimationClip::Create("Closed", 0.05f);
+        closed->Position(kSheet, {{0.f, {0.f, kClosedY, 0.f}}});
+        auto opening = AnimationClip::Create("Opening", 0.3f);
+        opening->Position(kSheet, {{0.f, {0.f, kClosedY, 0.f}}, {0.3f, {0.f, 0.f, 0.f}}});
+        opening->AddEvent(0.f, 1);  // the panel covers the order: its buttons wait
+        auto open = AnimationClip::Create("Open", 0.05f);
+        open->Position(kSheet, {{0.f, {0.f, 0.f, 0.f}}});
+        auto closing = AnimationClip::Create("Closing", 0.3f);
+        closing->Position(kSheet, {{0.f, {0.f, 0.f, 0.f}}, {0.3f, {0.f, kClosedY, 0.f}}});
+        closing->AddEvent(0.3f, 0);  // the order can be taken again
+
+        c->AddState("Closed", closed);
+        c->AddState("Opening", opening);
+        c->AddState("Open", open);
+        c->AddState("Closing", closing);
+        c->AddTransition("Closed", "Opening").WhenTrue("IsBottomPanelOpened");
+        c->AddTransition("Opening", "Closing").WhenFalse("IsBottomPanelOpened");
+        c->AddTransition("Opening", "Open").AfterExitTime(1.f);
+        c->AddTransition("Open", "Closing").WhenFalse("IsBottomPanelOpened");
+        c->AddTransition("Closing", "Opening").WhenTrue("IsBottomPanelOpened");
+        c->AddTransition("Closing", "Closed").AfterExitTime(1.f);
+        return c;
+    }();
+    return controller;
+}
+
+// [Screens] ------------------------------------------------------------------------------------
+
+namespace {
+
+void BuildLoadingScreen(UserInterface& ui, Transform& root) {
+    GameObject& screen = Stretch("LoadingScreen", root);
+    Fill(screen, kInk, true);
+    Label("GameTitle", screen.transform(), {0.f, 260.f}, {1000.f, 170.f}, "Glasswright", 130,
+          kWhite, TextAnchor::MiddleCenter, true);
+    Label("GameSubtitle", screen.transform(), {0.f, 130.f}, {1000.f, 70.f}, "a glass workshop", 50,
+          Color(0.75f, 0.82f, 0.95f, 1.f));
+    Label("LoadingText", screen.transform(), {0.f, -370.f}, {800.f, 60.f}, "Loading...", 44,
+          kWhite);
+
+    GameObject& bar =
+        Box("LoadingProgress", screen.transform(), {0.5f, 0.5f}, {0.f, -450.f}, {720.f, 56.f});
+    Fill(bar, Color(1.f, 1.f, 1.f, 0.18f));
+    GameObject& area = Stretch("FillArea", bar.transform());
+    GameObject& fill = Stretch("Fill", area.transform());
+    Fill(fill, kGold);
+    Slider& slider = bar.AddComponent<Slider>();
+    slider.FillRect = &RectOf(fill);
+    slider.TransitionType = Selectable::Transition::None;
+    slider.SetInteractable(false);
+    slider.SetValue(0.f);
+
+    ui.LoadingScreen = &screen;
+    ui.LoadingProgress = &slider;
+}
+
+void BuildRegularOrder(UserInterface& ui, Transform& menu) {
+    GameObject& view = Stretch("RegularOrderView", menu);
+    GameObject& card = OrderCard("OrderCard", view.transform(), "Today's order");
+    ui.MainMenu.OrderModelPivot = &ModelSpot("OrderModelPivot", card);
+    ui.MainMenu.OrderNumber = &Label("OrderNumber", card.transform(), {170.f, 60.f}, {440.f, 70.f},
+                                     "Order 1", 52, kCardText, TextAnchor::MiddleLeft, true);
+    Label("OrderPriceCaption", card.transform(), {170.f, -20.f}, {440.f, 50.f}, "Reward", 36,
+          kMuted, TextAnchor::MiddleLeft);
+    ui.MainMenu.OrderPrice = &Label("OrderPrice", card.transform(), {170.f, -90.f}, {440.f, 90.f},
+                                    "0", 68, kCardText, TextAnchor::MiddleLeft, true);
+    ui.MainMenu.StartButton =
+        &PushButton(StartButtonName, view.transform(), {0.5f, 0.f}, {0.f, kOrderButtonY},
+                    {620.f, 170.f}, kGreen, "START", 76);
+    ui.RegularOrderView = &view;
+}
+
+void BuildSpecialOrder(UserInterface& ui, Transform& menu) {
+    GameObject& object = Stretch("SpecailOrderView", menu);
+    OrderView& view = object.AddComponent<OrderView>();
+    GameObject& card = OrderCard("SpecialOrderCard", object.transform(), "A better order!");
+    view.ModelPivot = &ModelSpot("ModelPivot", card);
+    view.OrderNumberText = &Label("OrderNumberText", card.transform(), {170.f, 60.f}, {440.f, 70.f},
+                                  "Order 1", 52, kCardText, TextAnchor::MiddleLeft, true);
+    Label("SpecialPriceCaption", card.transform(), {170.f, -20.f}, {440.f, 50.f}, "Special price",
+          36, kMuted, TextAnchor::MiddleLeft);
+    view.PriceText = &Label("PriceText", card.transform(), {170.f, -90.f}, {440.f, 90.f}, "0", 68,
+                            kCardText, TextAnchor::MiddleLeft, true);
+    view.AcceptButton =
+        &PushButton(SpecialOrderAcceptButtonName, object.transform(), {0.5f, 0.f},
+                    {-150.f, kOrderButtonY}, {580.f, 170.f}, kGold, "Watch ad & accept", 50);
+    view.CancelButton = &PushButton(SpecialOrderCancelButtonName, object.transform(), {0.5f, 0.f},
+                                    {330.f, kOrderButtonY}, {300.f, 170.f}, kRed, "No thanks", 44);
+    object.SetActive(false);
+    ui.SpecailOrderView = &object;
+}
+
+void BuildAuction(UserInterface& ui, Transform& menu) {
+    GameObject& object = Stretch("AuctionView", menu);
+    AuctionView& view = object.AddComponent<AuctionView>();
+    GameObject& parent = Stretch("ViewParent", object.transform());
+    view.ViewParent = &parent;
+
+    GameObject& regular = OrderCard("RegularCloud", parent.transform(), "The customer's offer");
+    view.ModelParentRegular = &ModelSpot("ModelParentRegular", regular);
+    view.OrderNumberRegular =
+        &Label("OrderNumberRegular", regular.transform(), {170.f, 60.f}, {440.f, 70.f}, "Order 1",
+               52, kCardText, TextAnchor::MiddleLeft, true);
+    Label("RegularPriceCaption", regular.transform(), {170.f, -20.f}, {440.f, 50.f}, "Price", 36,
+          kMuted, TextAnchor::MiddleLeft);
+    view.PriceRegular = &Label("PriceRegular", regular.transform(), {170.f, -90.f}, {440.f, 90.f},
+                               "0", 68, kCardText, TextAnchor::MiddleLeft, true);
+    view.RegularCloud = &regular;
+
+    GameObject& auction = OrderCard("AuctionCloud", parent.transform(), "Auction: a better bid!");
+    view.ModelParentAuction = &ModelSpot("ModelParentAuction", auction);
+    view.OrderNumberAuction =
+        &Label("OrderNumberAuction", auction.transform(), {170.f, 60.f}, {440.f, 70.f}, "Order 1",
+               52, kCardText, TextAnchor::MiddleLeft, true);
+    Label("AuctionWasCaption", auction.transform(), {170.f, -20.f}, {440.f, 50.f}, "was", 36,
+          kMuted, TextAnchor::MiddleLeft);
+    view.PriceAuctionPrevious = &Label("PriceAuctionPrevious", auction.transform(), {240.f, -20.f},
+                                       {300.f, 50.f}, "0", 40, kMuted, TextAnchor::MiddleLeft);
+    view.PriceAuctionNew = &Label("PriceAuctionNew", auction.transform(), {170.f, -90.f},
+                                  {440.f, 90.f}, "0", 68, kGreen, TextAnchor::MiddleLeft, true);
+    auction.SetActive(false);
+    view.AuctionCloud = &auction;
+
+    view.AcceptRegularButton =
+        &PushButton(AuctionAcceptRegularButtonName, parent.transform(), {0.5f, 0.f},
+                    {-200.f, kOrderButtonY}, {500.f, 170.f}, kGreen, "Make it", 60);
+    view.CheckBetterOffer =
+        &PushButton(AuctionCheckBetterOfferButtonName, parent.transform(), {0.5f, 0.f},
+                    {290.f, kOrderButtonY}, {420.f, 170.f}, kBlue, "Better offer?", 46);
+    view.AcceptAuctionButton =
+        &PushButton(AuctionAcceptAuctionButtonName, parent.transform(), {0.5f, 0.f},
+                    {-200.f, kOrderButtonY}, {500.f, 170.f}, kGold, "Watch ad & accept", 42);
+    view.CheckOffer = &PushButton(AuctionCheckOfferButtonName, parent.transform(), {0.5f, 0.f},
+                                  {290.f, kOrderButtonY}, {420.f, 170.f}, kBlue, "Back", 52);
+    view.AcceptAuctionButton->gameObject().SetActive(false);
+    view.CheckOffer->gameObject().SetActive(false);
+    object.SetActive(false);
+    ui.AuctionView = &object;
+}
+
+void BuildSpecialOffer(UserInterface& ui, Transform& menu) {
+    GameObject& object = Stretch("SpecialOfferView", menu);
+    SpecialOfferView& view = object.AddComponent<SpecialOfferView>();
+    GameObject& card = OrderCard("SpecialOfferCard", object.transform(), "A special offer");
+    Label("SpecialOfferText", card.transform(), {0.f, 50.f}, {800.f, 110.f},
+          "Watch a short advertisement\nand the customer pays", 40, kCardText);
+    view.PriceText = &Label("PriceText", card.transform(), {0.f, -90.f}, {600.f, 110.f}, "0", 84,
+                            kGreen, TextAnchor::MiddleCenter, true);
+    view.AcceptButton = &PushButton(SpecialOfferAcceptButtonName, object.transform(), {0.5f, 0.f},
+                                    {-150.f, kOrderButtonY}, {580.f, 170.f}, kGold, "Watch ad", 56);
+    view.CancelButton = &PushButton(SpecialOfferCancelButtonName, object.transform(), {0.5f, 0.f},
+                                    {330.f, kOrderButtonY}, {300.f, 170.f}, kRed, "No thanks", 44);
+    object.SetActive(false);
+    ui.SpecialOfferView = &object;
+}
+
+void BuildBottomPanel(UserInterface& ui, Transform& menu) {
+    // A fixed-height container over the banner's place; its sheet slides up when opened (the
+    // main menu's animator moves "BottomPanel/Sheet"), leaving only the tab row while closed.
+    GameObject& panel = CreateUIObject("BottomPanel", &menu);
+    RectTransform& rect = RectOf(panel);
+    rect.SetAnchors({0.f, 0.f}, {1.f, 0.f});
+    rect.SetSizeDelta({0.f, 560.f});
+    // Pivot at the centre, so the sheet's local position is its anchored position.
+    rect.SetAnchoredPosition({0.f, kBannerHeight + 280.f});
+
+    GameObject& sheet =
+        Box("Sheet", panel.transform(), {0.5f, 0.5f}, {0.f, -420.f}, {ReferenceWidth, 560.f});
+    Fill(sheet, kInkGlass, true);
+    GameObject& tabs =
+        Box("TabButtons", sheet.transform(), {0.5f, 1.f}, {0.f, -70.f}, {1040.f, 130.f});
+    ui.MainMenu.FirstTabButton = &PushButton(FirstTabButtonName, tabs.transform(), {0.5f, 0.5f},
+                                             {-345.f, 0.f}, {330.f, 110.f}, kBlue, "Revenue", 42);
+    ui.MainMenu.SecondTabButton = &PushButton(SecondTabButtonName, tabs.transform(), {0.5f, 0.5f},
+                                              {0.f, 0.f}, {330.f, 110.f}, kBlue, "Offline", 42);
+    ui.MainMenu.ThirdTabButton = &PushButton(ThirdTabButtonName, tabs.transform(), {0.5f, 0.5f},
+                                             {345.f, 0.f}, {330.f, 110.f}, kBlue, "Blowing", 42);
+    GameObject& contents =
+        Box("TabContents", sheet.transform(), {0.5f, 0.5f}, {0.f, -70.f}, {1040.f, 400.f});
+    for (const char* name : {"FirstTabContent", "SecondTabContent", "ThirdTabContent"}) {
+        Stretch(name, contents.transform()).SetActive(false);
+    }
+    ui.MainMenu.BottomPanel = &panel;
+}
+
+void BuildStartScreen(UserInterface& ui, Transform& root) {
+    GameObject& screen = Stretch("StartScreen", root);
+    BuildRegularOrder(ui, screen.transform());
+    BuildSpecialOrder(ui, screen.transform());
+    BuildAuction(ui, screen.transform());
+    BuildSpecialOffer(ui, screen.transform());
+    ui.MainMenu.ShopButton = &PushButton(ShopButtonName, screen.transform(), {0.5f, 0.f},
+                                         {-270.f, 500.f}, {440.f, 140.f}, kOrange, "Shop", 56);
+    ui.MainMenu.CollectionButton =
+        &PushButton(CollectionButtonName, screen.transform(), {0.5f, 0.f}, {270.f, 500.f},
+                    {440.f, 140.f}, kPurple, "Collection", 56);
+    BuildBottomPanel(ui, screen.transform());
+
+    screen.AddComponent<Animator>().SetController(MainMenuAnimator());
+    screen.AddComponent<AnimationEvent>(AnimationEvents::StartPanelUpgrade);
+    screen.SetActive(false);
+    ui.StartScreen = &screen;
+}
+
+void BuildHud(UserInterface& ui, Transform& root, VibrationComponent& vibration) {
+    GameObject& hud = Stretch("HudScreen", root);
+
+    GameObject& bar = CreateUIObject("TopBar", &hud.transform());
+    RectTransform& barRect = RectOf(bar);
+    barRect.SetAnchors({0.f, 1.f}, {1.f, 1.f});
+    barRect.SetPivot({0.5f, 1.f});
+    barRect.SetSizeDelta({0.f, 200.f});
+    barRect.SetAnchoredPosition({0.f, 0.f});
+    Fill(bar, kInkGlass);
+    GameObject& number = Box("HudOrderNumber", bar.transform(), {0.f, 0.5f}, {40.f, 0.f},
+                             {380.f, 90.f}, {0.f, 0.5f});
+    ui.OrderNumber = &number.AddComponent<Text>();
+    ui.OrderNumber->SetText("Order 1");
+    ui.OrderNumber->FontSize = 56;
+    ui.OrderNumber->Style = Text::FontStyle::Bold;
+    ui.OrderNumber->Alignment = TextAnchor::MiddleLeft;
+    GameObject& current = Box("PartNumberCurrent", bar.transform(), {0.5f, 0.5f}, {60.f, 0.f},
+                              {240.f, 80.f}, {1.f, 0.5f});
+    ui.PartNumberCurrent = &current.AddComponent<Text>();
+    ui.PartNumberCurrent->SetText("Part 1/");
+    ui.PartNumberCurrent->FontSize = 50;
+    ui.PartNumberCurrent->Alignment = TextAnchor::MiddleRight;
+    GameObject& total = Box("PartNumberTotal", bar.transform(), {0.5f, 0.5f}, {60.f, 0.f},
+                            {120.f, 80.f}, {0.f, 0.5f});
+    ui.PartNumberTotal = &total.AddComponent<Text>();
+    ui.PartNumberTotal->SetText("1");
+    ui.PartNumberTotal->FontSize = 50;
+    ui.PartNumberTotal->Alignment = TextAnchor::MiddleLeft;
+
+    // The customer's order as a small reference model. Its anchor starts above the screen and
+    // comes down to 250 below the top once the glass is being blown.
+    GameObject& panel = Box("ReferencePanel", hud.transform(), {0.5f, 1.f}, {0.f, 0.f},
+                            {420.f, 800.f}, {0.5f, 1.f});
+    GameObject& anchor = Box("ReferenceProductionObjectParent", panel.transform(), {0.5f, 1.f},
+                             {0.f, 500.f}, {320.f, 300.f}, {0.5f, 1.f});
+    GameObject& card = Stretch("ReferenceCard", anchor.transform());
+    Fill(card, Color(0.98f, 0.96f, 0.91f, 0.85f));
+    Text& title = Label("ReferenceTitle", card.transform(), {0.f, 0.f}, {300.f, 50.f}, "Target", 34,
+                        kCardText, TextAnchor::MiddleCenter, true);
+    RectTransform& titleRect = RectOf(title.gameObject());
+    titleRect.SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
+    titleRect.SetAnchoredPosition({0.f, -30.f});
+    ui.ReferenceProductionObjectParent = &RectOf(anchor);
+
+    const InGameListsContent::Views views =
+        InGameListsContent::BuildViews(hud.transform(), &vibration);
+    ui.PaintList = views.PaintList;
+    ui.PatternList = views.PatternList;
+    ui.StandList = views.StandList;
+    ui.BlowingView = views.Blowing;
+
+    hud.SetActive(false);
+    ui.HudScreen = &hud;
+}
+
+void BuildFailScreen(UserInterface& ui, Transform& root) {
+    GameObject& screen = Stretch("FailScreen", root);
+    Fill(screen, Color(0.f, 0.f, 0.f, 0.55f), true);
+    GameObject& card =
+        Box("FailCard", screen.transform(), {0.5f, 0.5f}, {0.f, 80.f}, {820.f, 620.f});
+    Fill(card, kCard);
+    Label("FailTitle", card.transform(), {0.f, 200.f}, {760.f, 100.f}, "Order failed", 72, kRed,
+          TextAnchor::MiddleCenter, true);
+    Label("FailText", card.transform(), {0.f, 40.f}, {720.f, 160.f},
+          "The glass cracked.\nLet's try again!", 46, kCardText);
+    ui.FailRestartButton = &PushButton(FailRestartButtonName, card.transform(), {0.5f, 0.5f},
+                                       {0.f, -190.f}, {520.f, 160.f}, kGreen, "Try again", 60);
+    screen.SetActive(false);
+    ui.FailScreen = &screen;
+}
+
+void BuildMoneyCounter(UserInterface& ui, Transform& root) {
+    GameObject& counter =
+        Box("MoneyCounter", root, {1.f, 1.f}, {-30.f, -45.f}, {340.f, 110.f}, {1.f, 1.f});
+    Fill(counter, kInkGlass);
+    GameObject& coin =
+        Box("CoinIcon", counter.transform(), {0.f, 0.5f}, {20.f, 0.f}, {76.f, 76.f}, {0.f, 0.5f});
+    Fill(coin, kGold);
+    Label("CoinSign", coin.transform(), {0.f, 0.f}, {76.f, 76.f}, "$", 52, kInk,
+          TextAnchor::MiddleCenter, true);
+    GameObject& coins =
+        Box("Coins", counter.transform(), {0.f, 0.5f}, {116.f, 0.f}, {210.f, 90.f}, {0.f, 0.5f});
+    Text& text = coins.AddComponent<Text>();
+    text.SetText("0");
+    text.FontSize = 62;
+    text.Style = Text::FontStyle::Bold;
+    text.Alignment = TextAnchor::MiddleLeft;
+    ui.CoinsComponent = &coins.AddComponent<NumbersConverter>();
+}
+
+void BuildBanner(UserInterface& ui, Transform& root) {
+    GameObject& banner = CreateUIObject("Banner", &root);
+    RectTransform& rect = RectOf(banner);
+    rect.SetAnchors({0.f, 0.f}, {1.f, 0.f});
+    rect.SetPivot({0.5f, 0.f});
+    rect.SetSizeDelta({0.f, kBannerHeight});
+    rect.SetAnchoredPosition({0.f, 0.f});
+    Fill(banner, Color(0.07f, 0.08f, 0.11f, 1.f));
+    ui.Banner = &banner;
+}
+
+// One hint per tutorial key: the text the player needs at that step, near what it points at.
+struct HintSpec {
+    TutorialModalType Key;
+    const char* Text;
+    Vector2 Anchor;
+    Vector2 Position;
+    bool ArrowDown;  // points at something below it
+};
+
+void BuildTutorial(UserInterface& ui, Transform& root) {
+    GameObject& overlay = Stretch("Tutorial", root);
+    CanvasGroup& group = overlay.AddComponent<CanvasGroup>();
+    group.BlocksRaycasts = false;  // the player plays through it
+    group.Interactable = false;
+
+    const Vector2 bottom{0.5f, 0.f};
+    const Vector2 centre{0.5f, 0.5f};
+    const HintSpec hints[] = {
+        {TutorialModalType::AcceptClick, "Tap START to take the order", bottom, {0.f, 930.f}, true},
+        {TutorialModalType::SandDragDown,
+         "Swipe down to pour the sand",
+         centre,
+         {0.f, 420.f},
+         false},
+        {TutorialModalType::SandMixing, "Tap the sand to mix it", centre, {0.f, 420.f}, false},
+        {TutorialModalType::SandDroping,
+         "Swipe the sand into the furnace",
+         centre,
+         {0.f, 420.f},
+         false},
+        {TutorialModalType::SandHeating,
+         "Hold your finger down to heat it",
+         centre,
+         {0.f, 420.f},
+         false},
+        {TutorialModalType::Blowing, "Hold BLOW to blow the glass", bottom, {0.f, 720.f}, true},
+        {TutorialModalType::BlowingAccept,
+         "Let go when it matches the target",
+         bottom,
+         {0.f, 720.f},
+         true},
+        {TutorialModalType::Roling, "Swipe left and right to roll it", centre, {0.f, 420.f}, false},
+        {TutorialModalType::Coloring, "Pick a colour", bottom, {0.f, 500.f}, true},
+        {TutorialModalType::ColoringAccept,
+         "Tap OK to keep the colour",
+         bottom,
+         {0.f, 620.f},
+         true},
+        {TutorialModalType::Assembling, "Drag a stand onto the glass", bottom, {0.f, 500.f}, true},
+        {TutorialModalType::AssemblingAccept,
+         "Tap OK to keep the stand",
+         bottom,
+         {0.f, 620.f},
+         true},
+        {TutorialModalType::OpenContentShop, "Open the shop", bottom, {-270.f, 680.f}, true},
+        {TutorialModalType::BuyShapeId, "Buy a new stand", bottom, {0.f, 520.f}, true},
+        {TutorialModalType::ClickGoHome, "Go back to the workshop", centre, {0.f, 600.f}, false},
+        {TutorialModalType::ClickToThirdPanelButton,
+         "Open the Blowing upgrade",
+         bottom,
+         {345.f, 420.f},
+         true},
+        {TutorialModalType::ClickToChangeParam,
+         "Buy a blowing-speed level",
+         bottom,
+         {0.f, 860.f},
+         true},
+        {TutorialModalType::Patterning, "Pick a pattern", bottom, {0.f, 500.f}, true},
+        {TutorialModalType::PatterningAccept,
+         "Tap OK to keep the pattern",
+         bottom,
+         {0.f, 620.f},
+         true},
+    };
+    for (const HintSpec& spec : hints) {
+        const int key = static_cast<int>(spec.Key);
+        GameObject& hint = Box("TutorialHint_" + std::to_string(key), overlay.transform(),
+                               spec.Anchor, spec.Position, {860.f, 130.f});
+        Fill(hint, kInkGlass);
+        Label("HintText", hint.transform(), {0.f, 0.f}, {820.f, 120.f}, spec.Text, 46, kWhite,
+              TextAnchor::MiddleCenter, true);
+        Label("HintArrow", hint.transform(), {0.f, spec.ArrowDown ? -100.f : 100.f}, {120.f, 80.f},
+              spec.ArrowDown ? "\u25BC" : "\u25B2", 60, kGold, TextAnchor::MiddleCenter, true);
+        hint.SetActive(false);
+        ui.TutorialHints.push_back({key, &hint});
+    }
+    overlay.SetActive(false);
+    ui.Tutorial = &overlay;
+}
+
+void BuildADBlockScreen(UserInterface& ui, Transform& root) {
+    GameObject& screen = Stretch("ADBlockScreen", root);
+    Fill(screen, Color(0.f, 0.f, 0.f, 0.6f), true);  // takes every touch while an ad runs
+    Label("ADBlockText", screen.transform(), {0.f, 0.f}, {900.f, 100.f}, "Advertisement...", 56,
+          kWhite);
+    screen.SetActive(false);
+    ui.ADBlockScreen = &screen;
+}
+
+void BuildMoneyParticle(UserInterface& ui, Transform& root) {
+    GameObject& object = root.gameObject().GetWorld().CreateGameObject("MoneyParticle", &root);
+    object.transform().SetLocalPosition({0.f, 0.f, -100.f});
+    ParticleSystem& particles = object.AddComponent<ParticleSystem>();
+    particles.Main.Duration = 1.f;
+    particles.Main.Looping = false;
+    particles.Main.PlayOnAwake = false;
+    particles.Main.StartLifetime = {0.5f, 0.9f};
+    particles.Main.StartSpeed = {500.f, 1100.f};  // canvas units per second
+    particles.Main.StartSize = {28.f, 44.f};
+    particles.Main.StartColor = kGold;
+    particles.Emission.RateOverTime = 0.f;
+    particles.Emission.Bursts = {ParticleSystem::Burst{0.f, 25, 1, 0.01f}};
+    particles.Shape.Shape = ParticleSystem::ShapeModule::Type::Sphere;
+    particles.Shape.Radius = 20.f;
+    ui.MoneyParticle = &particles;
+}
+
+// Keeps the interface camera on the canvas's world space, screen pixels: an orthographic view
+// of x in [0, width] and y in [0, height], looking along +z from in front of the canvas, so
+// the 3D models placed in screens are drawn where their rect transforms put them.
+class InterfaceCameraFit : public Component {
+protected:
+    void Awake() override { Fit(); }
+    void LateUpdate() override { Fit(); }
+
+private:
+    void Fit() {
+        Camera* camera = gameObject().GetComponent<Camera>();
+        if (!camera) return;
+        const float width = static_cast<float>(Camera::ScreenWidth());
+        const float height = static_cast<float>(Camera::ScreenHeight());
+        camera->OrthographicSize = height * 0.5f;
+        transform().SetPosition({width * 0.5f, height * 0.5f, -kDistance});
+    }
+    static constexpr float kDistance = 2000.f;
+};
+
+void BuildInterfaceCamera(Transform* parent) {
+    GameObject& object = World::Current().CreateGameObject("InterfaceCamera", parent);
+    Camera& camera = object.AddComponent<Camera>();
+    camera.Orthographic = true;
+    camera.CullingLayer = Camera::Layer::Interface;
+    camera.Clear = Camera::ClearMode::DepthOnly;
+    camera.Depth = 100.f;  // after every scene camera
+    camera.NearClipPlane = 1.f;
+    camera.FarClipPlane = 4000.f;
+    object.AddComponent<InterfaceCameraFit>();
+}
+
+GameObject* FindIn(GameObject& object, std::string_view name) {
+    if (object.Name() == name) return &object;
+    for (Transform* child : object.transform().Children()) {
+        if (GameObject* found = FindIn(child->gameObject(), name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void RegisterTemplates() {
+    InGameListsContent::RegisterTemplates();
+}
+
+UserInterface& BuildScreens(Transform* parent) {
+    RegisterTemplates();
+    World& world = World::Current();
+    world.BeginConstruction();
+
+    GameObject& canvasObject = CreateUIObject(MainCanvasName, parent);
+    canvasObject.SetTag(MainCanvasTag);
+    Canvas& canvas = canvasObject.AddComponent<Canvas>();
+    canvas.ReferenceResolution = {ReferenceWidth, ReferenceHeight};
+    canvas.MatchWidthOrHeight = 0.5f;
+    canvasObject.AddComponent<RenderLayer>(Camera::Layer::Interface);
+    BuildInterfaceCamera(parent);
+
+    GameObject& root = Stretch(UserInterfaceName, canvasObject.transform());
+    UserInterface& ui = root.AddComponent<UserInterface>();
+    root.AddComponent<Animator>().SetController(ControllerAnimator());
+    root.AddComponent<AnimationEvent>(AnimationEvents::UserInterfaceAnimation);
+    root.AddComponent<SFXEntity>();
+    VibrationComponent& vibration = root.AddComponent<VibrationComponent>();
+    ui.VibrationComponent = &vibration;
+    Transform& t = root.transform();
+
+    GameObject& background = Stretch("Background", t);
+    Fill(background, kPaper, true);
+    background.SetActive(false);
+    ui.Background = &background;
+    GameObject& colorBackground = Stretch("ColorBackground", t);
+    Fill(colorBackground, Color(0.08f, 0.10f, 0.16f, 0.f));
+    ImageFade& fade = colorBackground.AddComponent<ImageFade>();
+    fade.FadeSpeed = 3.f;
+    ui.ColorBackground = &fade;
+
+    BuildStartScreen(ui, t);
+    BuildHud(ui, t, vibration);
+    GameObject& complete = Stretch("CompleteScreen", t);
+    complete.SetActive(false);
+    ui.CompleteScreen = &complete;
+    BuildFailScreen(ui, t);
+    for (auto [name, field] : {std::pair{"ContentShopScreen", &ui.ContentShopScreen},
+                               std::pair{"CollectionScreen", &ui.CollectionScreen},
+                               std::pair{"FreeAuctionScreen", &ui.FreeAuctionScreen}}) {
+        GameObject& screen = Stretch(name, t);
+        screen.SetActive(false);
+        *field = &screen;
+    }
+    BuildMoneyCounter(ui, t);
+    BuildBanner(ui, t);
+    BuildTutorial(ui, t);
+    BuildLoadingScreen(ui, t);
+    BuildMoneyParticle(ui, t);
+    BuildADBlockScreen(ui, t);
+
+    world.EndConstruction();
+    return ui;
+}
+
+GameObject* Find(GameObject& root, std::string_view name) {
+    return FindIn(root, name);
+}
+
+}  // namespace ScreensContent

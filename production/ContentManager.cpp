@@ -1,0 +1,451 @@
+// ContentManager: coming to life, the dispatch of events to the current stage, the entry
+// actions and animation listeners, the per-frame placement of the model, and the reset.
+#include "production/ContentManager.h"
+
+#include <string>
+
+#include "core/GEMP.h"
+#include "core/GameManager.h"
+#include "core/LogSystem.h"
+#include "data/ConstructableObject.h"
+#include "data/DataManager.h"
+#include "data/Order.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Physics.h"
+#include "platform/World.h"
+#include "production/MeshUnion.h"
+#include "services/VibrationComponent.h"
+
+namespace {
+
+using Stage = ContentProductionStage;
+using Importance = LogSystem::LogImportance;
+using Kind = LogSystem::NotificationType;
+
+// The sand in the furnace, cold and fully heated.
+constexpr Color kColdSand{1.f, 0.972549f, 0.6666667f, 1.f};
+
+void LogError(const std::string& text) {
+    LogSystem::Log(text, Importance::veryImportant, Kind::Error);
+}
+
+void Activate(ParticleSystem* effect, bool active) {
+    if (effect) effect->gameObject().SetActive(active);
+}
+
+void SetStartColor(ParticleSystem* effect, Color color) {
+    if (effect) effect->Main.StartColor = color;
+}
+
+}  // namespace
+
+// --- coming to life ------------------------------------------------------------------------
+
+void ContentManager::Awake() {
+    InstanceId = gameObject().InstanceId();
+    _sandBoxesAnimators.clear();
+    for (size_t i = 0; i < SandBoxesList.size(); ++i) {
+        if (SandBoxesList[i].SandBoxCollider)
+            _sandBoxesAnimators[SandBoxesList[i].SandBoxCollider] = i;
+    }
+    FillDispatchTables();
+    _completeStage.fill(false);
+    GEMP::AddAllInterfaceListeners(this);
+    _registered = true;
+    _colorId = Shader::PropertyToID("_Color");
+    _sandHeatingPropertyBlock.Clear();
+    CurrentPartNumber = 1;
+    PrepareOrder();
+    if (Fire) _fireBaseColor = Fire->Main.StartColor;
+    if (Smoke) _smokeBaseColor = Smoke->Main.StartColor;
+}
+
+void ContentManager::FillDispatchTables() {
+    auto entry = [this](void (ContentManager::*action)()) -> EntryAction {
+        return [this, action] { (this->*action)(); };
+    };
+    auto input = [this](void (ContentManager::*listener)(PlayerInputType, const Ray&,
+                                                         float)) -> InputListener {
+        return [this, listener](PlayerInputType type, const Ray& ray, float length) {
+            (this->*listener)(type, ray, length);
+        };
+    };
+    auto animation = [this](void (ContentManager::*listener)(int)) -> AnimationListener {
+        return [this, listener](int id) { (this->*listener)(id); };
+    };
+    for (auto& a : _changeStageActions) a = nullptr;
+    for (auto& a : _inputActions) a = nullptr;
+    for (auto& a : _animationActions) a = nullptr;
+
+    // ORDERING, MIXING, DROPPING and HEATING are entered without an action of their own.
+    _changeStageActions[Index(Stage::POURING)] = entry(&ContentManager::PouringStage);
+    _changeStageActions[Index(Stage::POKING)] = entry(&ContentManager::PokingStage);
+    _changeStageActions[Index(Stage::BLOWING)] = entry(&ContentManager::BlowingStage);
+    _changeStageActions[Index(Stage::ROLLING)] = entry(&ContentManager::RollingStage);
+    _changeStageActions[Index(Stage::COLORING)] = entry(&ContentManager::ColoringStage);
+    _changeStageActions[Index(Stage::PATTERNING)] = entry(&ContentManager::PatterningStage);
+    _changeStageActions[Index(Stage::ASSEMBLING)] = entry(&ContentManager::AssemblingStage);
+    _changeStageActions[Index(Stage::REWARDING)] = entry(&ContentManager::RewardingStage);
+
+    // POKING, BLOWING and PATTERNING take no gestures: the rod and the on-screen lists drive them.
+    _inputActions[Index(Stage::POURING)] = input(&ContentManager::PoruingStageInputListener);
+    _inputActions[Index(Stage::MIXING)] = input(&ContentManager::MixingStageInputListener);
+    _inputActions[Index(Stage::DROPPING)] = input(&ContentManager::DroppingStageInputListener);
+    _inputActions[Index(Stage::HEATING)] = input(&ContentManager::HeatingStageInputListener);
+    _inputActions[Index(Stage::ROLLING)] = input(&ContentManager::RollingStageInputListener);
+    _inputActions[Index(Stage::COLORING)] = input(&ContentManager::ColoringStageInputListener);
+    _inputActions[Index(Stage::ASSEMBLING)] = input(&ContentManager::AssemblingInputListener);
+    _inputActions[Index(Stage::REWARDING)] = input(&ContentManager::RewardingStageInputListener);
+
+    _animationActions[Index(Stage::POURING)] = animation(&ContentManager::PouringAnimationListener);
+    _animationActions[Index(Stage::ROLLING)] = animation(&ContentManager::RollingAnimationListener);
+    _animationActions[Index(Stage::HEATING)] = animation(&ContentManager::HeatingAnimationListener);
+    _animationActions[Index(Stage::POKING)] = animation(&ContentManager::PokingAnimationListener);
+    _animationActions[Index(Stage::BLOWING)] = animation(&ContentManager::BlowingAnimationListener);
+    _animationActions[Index(Stage::COLORING)] =
+        animation(&ContentManager::ColoringAnimationListener);
+    _animationActions[Index(Stage::ASSEMBLING)] = [](int) {};
+}
+
+void ContentManager::OnDestroy() {
+    if (_registered) GEMP::RemoveAllInterfaceListeners(this);
+    _registered = false;
+    if (_constructableObject && _constructableObjectTransform &&
+        _constructableObjectTransform->IsChildOf(transform())) {
+        _constructableObject = nullptr;
+    }
+}
+
+int ContentManager::TotalPartsNumber() {
+    return _constructableObject ? static_cast<int>(_constructableObject->PartsMesh.size()) + 1 : 0;
+}
+
+void ContentManager::Delay(float time, std::function<void()> action) {
+    StartCoroutine(DelayRoutine(time, std::move(action)));
+}
+
+Routine ContentManager::DelayRoutine(float time, std::function<void()> action) {
+    co_await Seconds{time};
+    if (action) action();
+}
+
+// --- small helpers -------------------------------------------------------------------------
+
+void ContentManager::AskForStage(ContentProductionStage stage) {
+    GEMP::Emit(Events::ChangeProductionStage,
+               std::make_shared<ChangeProductionStage_Message>(stage));
+}
+
+void ContentManager::Sound(SoundEffect effect, SoundEventType type, float volume, int loopCount) {
+    GEMP::Emit(Events::SoundPlay, std::make_shared<SoundPlay_Message>(InstanceId, effect, type, -1,
+                                                                      volume, loopCount));
+}
+
+void ContentManager::Vibrate() {
+    if (VibrationComponent) VibrationComponent->VibrateMultiple();
+}
+
+void ContentManager::TutorialStage(TutorialStage_MessageType type, int value) {
+    GEMP::Emit(Events::TutorialStage, std::make_shared<TutorialStage_Message>(type, value));
+}
+
+void ContentManager::ReturnToManager(ParticleSystem* effect) {
+    if (!effect) return;
+    effect->transform().SetParent(&transform());
+    effect->gameObject().SetActive(false);
+}
+
+void ContentManager::AttachToModel(ParticleSystem* effect) {
+    if (!effect || !_constructableObjectTransform) return;
+    effect->transform().SetParent(_constructableObjectTransform);
+    effect->transform().SetLocalPosition(_constructableObject->GetCurrentPartCenter());
+}
+
+// --- dispatch ------------------------------------------------------------------------------
+
+void ContentManager::I_AnimationEvent(const std::shared_ptr<AnimationEvent_Message>& data) {
+    if (data) {
+        if (data->AnimationEvent == AnimationEvents::EnviromentEventComplete) {
+            if (const AnimationListener& listener = _animationActions[Index(_currentStage)]) {
+                listener(data->AnimationId);
+            }
+        }
+        if (data->AnimationEvent == AnimationEvents::CameraAnimationComplete) {
+            if (data->AnimationId < 0 || data->AnimationId >= StageCount) {
+                LogError("Camera reported arrival at unknown stage " +
+                         std::to_string(data->AnimationId) +
+                         "; the line stays at its current stage.");
+            } else {
+                _currentStage = static_cast<Stage>(data->AnimationId);
+                if (const EntryAction& action = _changeStageActions[Index(_currentStage)]) action();
+            }
+        }
+        if (data->AnimationEvent == AnimationEvents::CharacterPivotAnimation)
+            CharacterPivotOrderStep();
+    }
+    TutorialStage(TutorialStage_MessageType::ProductionStage, static_cast<int>(_currentStage));
+}
+
+void ContentManager::I_PlayerInput(const std::shared_ptr<PlayerInput_Message>& data) {
+    if (!data || GameManager::GamePause) return;
+    const InputListener& listener = _inputActions[Index(_currentStage)];
+    if (!listener || _completeStage[Index(_currentStage)]) return;
+    listener(data->InputType, data->StartViewRay, data->DragLength);
+}
+
+void ContentManager::I_NextModel(const std::shared_ptr<NextModel_Message>& data) {
+    if (!data) return;
+    _currentModel = data->ModelId;
+    AskForStage(Stage::POURING);
+}
+
+void ContentManager::I_GamePause(const std::shared_ptr<GamePause_Message>& /*data*/) {}
+
+// --- entry actions -------------------------------------------------------------------------
+
+void ContentManager::PouringStage() {
+    Sound(SoundEffect::FURNACE_WORK, SoundEventType::PlaySingleEffect, 1.f, 2);
+    PouringOrderStep();
+}
+
+void ContentManager::PokingStage() {
+    const auto* record = DataManager::BaseData().ConstructableObjects.Find(_currentModel);
+    if (!record || !*record) {
+        LogError("No finished object " + std::to_string(_currentModel) +
+                 " in the catalogue; nothing to make at the furnace.");
+        return;
+    }
+    // A model left over from an interrupted production would stay in the workshop for good.
+    if (_constructableObjectTransform) {
+        ReturnToManager(CrumpleParticles);
+        ReturnToManager(SelectColorParticles);
+        Destroy(_constructableObjectTransform->gameObject());
+        _constructableObjectTransform = nullptr;
+        _constructableObject = nullptr;
+    }
+    _constructableObjectData = (*record)->Clone();
+    GameObject* model = _constructableObjectData->CreateModel();
+    MeshUnion* meshUnion = model ? model->GetComponent<MeshUnion>() : nullptr;
+    if (!meshUnion) {
+        LogError("The model of finished object " + std::to_string(_currentModel) +
+                 " could not be made; nothing to make at the furnace.");
+        if (model) Destroy(*model);
+        return;
+    }
+    model->transform().SetParent(&transform());
+
+    auto& collider = model->AddComponent<SphereCollider>();
+    collider.Radius = 0.05f;
+    collider.Center = Vector3(0.f, 0.02f, 0.f);
+    model->SetTag("Touchable");
+
+    _constructableObject = meshUnion;
+    meshUnion->SetMorphTargetForAllParts(1, 0.f);
+    _constructableObjectTransform = &model->transform();
+    meshUnion->NextParts();
+    meshUnion->SetDefaultColors(DataManager::BaseData().ModelHotColor,
+                                DataManager::BaseData().ModelColdColor);
+
+    model->SetActive(false);
+    if (PokingAnimator) PokingAnimator->SetInteger("State", 5);
+    AskForStage(Stage::POKING);
+}
+
+void ContentManager::BlowingStage() {
+    if (!_constructableObject) return;
+    if (_completeStage[Index(Stage::BLOWING)]) {
+        _constructableObject->NextParts();
+        if (PokingAnimator) PokingAnimator->SetInteger("State", 6);
+    } else {
+        _constructableObject->ActivateCurrentRef(true);
+    }
+    if (TablePivot) _constructableObjectTransform->SetPosition(TablePivot->Position());
+    Sound(SoundEffect::FURNACE_WORK, SoundEventType::StopSingleEffect, 1.f, 1);
+}
+
+void ContentManager::RollingStage() {
+    // Each part is rolled anew; the goal of the previous part's rolling no longer holds.
+    _completeStage[Index(Stage::ROLLING)] = false;
+    AttachToModel(CrumpleParticles);
+    const Color hot = DataManager::BaseData().ModelHotColor;
+    SetStartColor(CrumpleParticles, Color(hot.r, hot.g, hot.b, 0.6f));
+    GEMP::Emit(Events::ShowHud);
+}
+
+void ContentManager::ColoringStage() {
+    GEMP::Emit(Events::HideBlowScreen);
+    GEMP::Emit(Events::ShowOwnedPaints, std::make_shared<ShowOwnedPaints_Message>(true));
+    if (_constructableObjectTransform && TablePivot) {
+        _constructableObjectTransform->SetPosition(TablePivot->Position());
+    }
+    AttachToModel(SelectColorParticles);
+    Activate(SelectColorParticles, false);
+}
+
+void ContentManager::PatterningStage() {
+    GEMP::Emit(Events::ShowOwnedPatterns, std::make_shared<ShowOwnedPatterns_Message>(true));
+}
+
+void ContentManager::AssemblingStage() {
+    GEMP::Emit(Events::ShowOwnedStands, std::make_shared<ShowOwnedStands_Message>(true));
+}
+
+void ContentManager::RewardingStage() {
+    if (_constructableObjectTransform) {
+        GameObject& model = _constructableObjectTransform->gameObject();
+        if (auto* spin = model.GetComponent<ModelSpin>()) Destroy(*spin);
+        if (FinalTablePivot) {
+            _constructableObjectTransform->SetParent(FinalTablePivot, false);
+            _constructableObjectTransform->SetLocalScale(Vector3(1.f));
+            _constructableObjectTransform->SetLocalPosition(Vector3(0.f));
+            _constructableObjectTransform->SetLocalEulerAngles(Vector3(0.f, 180.f, 0.f));
+        }
+    }
+    RewardCustomers();
+    Delay(1.f, [this] {
+        if (OrderCompleteParticleParent) OrderCompleteParticleParent->SetActive(true);
+    });
+    Delay(3.5f, [this] { FinishRewarding(); });
+}
+
+void ContentManager::FinishRewarding() {
+    if (_constructableObjectTransform) {
+        ReturnToManager(CrumpleParticles);
+        ReturnToManager(SelectColorParticles);
+        Destroy(_constructableObjectTransform->gameObject());
+    }
+    _constructableObjectTransform = nullptr;
+    _constructableObject = nullptr;
+    if (PokingAnimator) PokingAnimator->gameObject().SetActive(true);
+    AddProducedObjectToCollection();
+    PickNextProductionObject();
+    AskForStage(Stage::ORDERING);
+    GEMP::Emit(Events::PlayerCompleteLevel);
+    ClearOrderCustomers();
+}
+
+// --- animation listeners -------------------------------------------------------------------
+
+void ContentManager::PouringAnimationListener(int /*id*/) {
+    Complete(Stage::POURING);
+    Activate(StaticSandParticles, true);
+    AskForStage(Stage::MIXING);
+}
+
+void ContentManager::HeatingAnimationListener(int /*id*/) {
+    _isAllSandDropped = true;
+    Activate(Smoke, true);
+}
+
+void ContentManager::PokingAnimationListener(int id) {
+    if (id == 1) {
+        if (_constructableObjectTransform)
+            _constructableObjectTransform->gameObject().SetActive(true);
+    } else if (id == 0) {
+        if (PokingAnimator) PokingAnimator->SetInteger("State", 6);
+        AskForStage(Stage::BLOWING);
+    }
+}
+
+void ContentManager::BlowingAnimationListener(int /*id*/) {
+    if (!_completeStage[Index(Stage::BLOWING)] || _completeStage[Index(Stage::COLORING)]) {
+        // This part has not been blown yet: show the blow button and the part's outline.
+        GEMP::Emit(Events::ShowBlowScreen);
+        _completeStage[Index(_currentStage)] = false;
+        _completeStage[Index(Stage::COLORING)] = false;
+        if (_constructableObject) _constructableObject->ActivateCurrentRef(true);
+    } else {
+        _modelAtPoking = true;
+        GEMP::Emit(Events::HideBlowScreen);
+        AskForStage(Stage::ROLLING);
+    }
+}
+
+void ContentManager::RollingAnimationListener(int /*id*/) {
+    if (CrumpleParticles && _constructableObjectTransform) {
+        CrumpleParticles->transform().SetParent(_constructableObjectTransform);
+    }
+}
+
+void ContentManager::ColoringAnimationListener(int /*id*/) {
+    _modelAtPoking = false;
+}
+
+// --- every frame, after the updates --------------------------------------------------------
+
+void ContentManager::LateUpdate() {
+    if (!_constructableObjectTransform) return;
+    const bool followRod =
+        _currentStage == Stage::POKING || _modelAtPoking ||
+        (_currentStage == Stage::BLOWING && _completeStage[Index(Stage::COLORING)] &&
+         _completeStage[Index(Stage::BLOWING)]);
+    if (followRod && PokingPivot)
+        _constructableObjectTransform->SetPosition(PokingPivot->Position());
+    // A spinning object shows itself round; turning it to the camera would stop the spin.
+    if (_currentStage != Stage::ROLLING &&
+        !_constructableObjectTransform->gameObject().GetComponent<ModelSpin>()) {
+        FaceCamera();
+    }
+}
+
+void ContentManager::FaceCamera() {
+    Camera* camera = Camera::Main(GetWorld());
+    if (!camera || !PokingPivot) return;
+    const Vector3 pivot = PokingPivot->Position();
+    Vector3 toCamera = camera->transform().Position();
+    toCamera.y = pivot.y;
+    toCamera -= pivot;
+    if (glm::length(toCamera) < 1e-5f) return;
+    Transform& model = *_constructableObjectTransform;
+    model.LookAt(model.Position() + glm::normalize(toCamera));
+}
+
+void ContentManager::ModelSpin::Update() {
+    transform().Rotate(Vector3(0.f, DegreesPerSecond * GetWorld().DeltaTime(), 0.f));
+}
+
+// --- the reset between levels --------------------------------------------------------------
+
+void ContentManager::I_GlobalDestroy(const EventPayload& /*data*/) {
+    for (SandBoxes& box : SandBoxesList) box.IsActivated = false;
+    _completeStage.fill(false);
+    if (SandMixAnimator) SandMixAnimator->SetBool("Heat", false);
+    if (StoveDoorsAnimator) StoveDoorsAnimator->SetTrigger("Close");
+    if (PokingAnimator) PokingAnimator->SetInteger("State", 0);
+    _currentStage = Stage::ORDERING;
+    if (SandHeatingRenderer) {
+        SandHeatingRenderer->GetPropertyBlock(_sandHeatingPropertyBlock);
+        _sandHeatingPropertyBlock.SetColor(_colorId, kColdSand);
+        SandHeatingRenderer->SetPropertyBlock(_sandHeatingPropertyBlock);
+    }
+    CurrentPartNumber = 1;
+    SetStartColor(Fire, _fireBaseColor);
+    SetStartColor(Smoke, _smokeBaseColor);
+    _isAllSandDropped = false;
+    if (OrderCompleteParticleParent) OrderCompleteParticleParent->SetActive(false);
+    PrepareOrder();
+}
+
+// --- order flow hooks ----------------------------------------------------------------------
+// The order loop (choosing orders, customers, accepting and declining, paying and storing the
+// finished object) fills these in; until then a production runs from NextModel to REWARDING
+// and back to ORDERING without an order of its own.
+
+void ContentManager::PrepareOrder() {}
+
+void ContentManager::PouringOrderStep() {}
+
+void ContentManager::CharacterPivotOrderStep() {}
+
+void ContentManager::RewardCustomers() {}
+
+void ContentManager::PickNextProductionObject() {}
+
+void ContentManager::ClearOrderCustomers() {}
+
+void ContentManager::AddProducedObjectToCollection() {}
+
+void ContentManager::AddProducedObjectToAuction() {}

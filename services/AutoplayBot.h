@@ -1,0 +1,252 @@
+// The autoplay bot: plays orders through the pointer alone, as a player would. Each frame it
+// looks at the screen (which screens and buttons are shown and usable, and where they are, from
+// their rect transforms and the event system's hit test) and at the workshop (the production
+// stage, and where the props are, projected through the main camera), and scripts presses,
+// moves, holds and releases on a pointer. It never emits a game event and never calls a game
+// handler: everything it does reaches the game through the same input feed a mouse does.
+//
+// What it does at each point of an order:
+//   start screen     taps START; a better order, an auction or a special offer is accepted
+//                    through its advertisement button (declined after two refused attempts)
+//   advertisement    waits for it to end; presses its close button only once it has finished
+//   POURING          drags down on the second sand box
+//   MIXING           rubs the sand heap until its goal is met, then lets go
+//   DROPPING         drags down on the mixing bowl
+//   HEATING          holds on the furnace until the sand is hot
+//   BLOWING          holds BLOW, watching the glass's weight, and lets go at the target weight
+//   ROLLING          drags to and fro over the glass until the stage moves on
+//   COLORING, PATTERNING  taps a cell of the strip, then OK
+//   ASSEMBLING       drags a stand cell onto the drop area, then OK
+//   complete screen  closes the shape-unlocked window; collects the reward (through the
+//                    rewarded advertisement when offered and wanted, else plainly)
+//   fail screen      taps "Try again"
+//
+// It prints one line per stage (what it was and how long it took in game time), a line per
+// order and a summary, and stops the frame loop when the orders are done, or when it has been
+// stuck on one stage for Options::StallSeconds of game time (saying where).
+//
+// Backends: the bot scripts an abstract PointerScript; the headless backend's ScriptedPointer
+// is one (ScriptedPointerScript below). A windowed backend plays the same script by stepping a
+// ScriptedPointer after its device events each frame.
+//
+// Sections: [PointerScript] · [AutoplayBot] · [RunAutoplay]
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/events/SharedTypes.h"
+#include "platform/Math.h"
+
+class Backend;
+class Button;
+class Collider;
+class ContentListInGameView;
+class ContentManager;
+class GameObject;
+class HeadlessBackend;
+class HouseAdNetwork;
+class ScriptedPointer;
+class UserInterface;
+class World;
+
+// [PointerScript] -----------------------------------------------------------------------------
+
+// A pointer that plays queued steps, one frame at a time, into the game's input feed.
+// Positions are screen pixels, bottom-left origin (platform/Input.h).
+class PointerScript {
+public:
+    virtual ~PointerScript() = default;
+    // The pointer goes down at `at` (one frame).
+    virtual void Press(Vector2 at) = 0;
+    // The pointer reaches `to` on the `frames`-th frame, in equal steps.
+    virtual void MoveTo(Vector2 to, int frames) = 0;
+    // Nothing changes for `frames` frames.
+    virtual void Hold(int frames) = 0;
+    // The pointer comes up where it is (one frame).
+    virtual void Release() = 0;
+    // Every queued step has been played.
+    virtual bool Idle() const = 0;
+    // The pointer is down now (as played so far).
+    virtual bool IsDown() const = 0;
+    virtual Vector2 Position() const = 0;
+};
+
+// The headless backend's scripted pointer (HeadlessBackend::Pointer()) as a PointerScript.
+class ScriptedPointerScript final : public PointerScript {
+public:
+    explicit ScriptedPointerScript(ScriptedPointer& pointer) : _pointer(pointer) {}
+    void Press(Vector2 at) override;
+    void MoveTo(Vector2 to, int frames) override;
+    void Hold(int frames) override;
+    void Release() override;
+    bool Idle() const override;
+    bool IsDown() const override;
+    Vector2 Position() const override;
+
+private:
+    ScriptedPointer& _pointer;
+};
+
+// [AutoplayBot] -------------------------------------------------------------------------------
+
+class AutoplayBot {
+public:
+    struct Options {
+        // Orders to complete (a production from the customer to the collected reward).
+        int Orders = 1;
+        // Game seconds on one stage or screen without progress before the bot gives up.
+        float StallSeconds = 60.f;
+        // The inflation weight to release the blow at (0: the ideal size, three stars).
+        float BlowTarget = 0.f;
+        // Collect through the rewarded advertisement when the completion screen offers it.
+        bool PreferRewardedCollect = true;
+        // Accept better orders, auctions and special offers through their advertisement.
+        bool AcceptAdvertisedOrders = true;
+        // Receives each line the bot prints (no newline); null: standard output.
+        std::function<void(const std::string&)> Output;
+    };
+
+    // One completed order.
+    struct OrderResult {
+        int Level = 0;       // the level counter after the order
+        int Stars = 0;       // shown by the completion screen
+        int64_t Reward = 0;  // money paid for it
+        int64_t Money = 0;   // the balance after it
+        OrderType Type = OrderType::RegularOrder;
+        bool RewardedCollect = false;  // collected after a rewarded advertisement
+        double GameSeconds = 0.0;      // from the start screen to the next one
+    };
+
+    struct Report {
+        std::vector<OrderResult> Orders;
+        int SpecialOffersPaid = 0;  // special offers paid without a production
+        int Stars = 0;
+        int64_t StartMoney = 0;
+        int64_t Money = 0;
+        double GameSeconds = 0.0;
+        int64_t Frames = 0;
+        bool Stuck = false;
+        std::string StuckAt;  // the stage or screen, and what the bot was waiting for
+    };
+
+    // Starts watching `world` (a frame-end callback) and scripting `pointer`.
+    AutoplayBot(World& world, PointerScript& pointer, Options options);
+    ~AutoplayBot();
+    AutoplayBot(const AutoplayBot&) = delete;
+    AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+    // The orders are done, or the bot is stuck; it has asked the frame loop to stop.
+    bool Finished() const { return _finished; }
+    const Report& Result() const { return _report; }
+    // 0 when every order was completed, 1 otherwise.
+    int ExitCode() const;
+
+private:
+    // What the player is looking at: a screen, and during production the stage.
+    struct Phase {
+        int Screen = 0;  // UserInterface::Interfaces, or AdvertisementScreen
+        ContentProductionStage Stage = ContentProductionStage::ORDERING;
+        int Part = 0;  // the part being made, for the stages that repeat per part
+        bool operator==(const Phase&) const = default;
+    };
+    // The continuous gestures: the pointer stays down while the bot watches the game.
+    enum class Gesture { None, Mix, Heat, Blow, Roll };
+
+    static constexpr int AdvertisementScreen = 100;
+
+    void Think();
+    void Observe();
+    Phase CurrentPhase() const;
+    std::string PhaseName(const Phase& phase) const;
+    void EnterPhase(const Phase& phase, double now);
+    void Print(const std::string& line) const;
+    void Finish();
+    void GiveUp(const std::string& waitingFor);
+
+    // Acting, by what is on screen.
+    void Act();
+    void ActOnAdvertisement();
+    void ActOnStartScreen();
+    void ActOnProduction();
+    void ActOnCompleteScreen();
+    void ContinueGesture();
+    void EndGesture();
+
+    // Pointer gestures.
+    bool TapButton(Button* button, const char* what);
+    void Drag(Vector2 from, Vector2 to, int frames);
+    void PressAndHold(Vector2 at, Gesture gesture);
+    void Cooldown(float seconds);
+
+    // Reading the screen and the workshop.
+    bool Usable(Button* button) const;
+    bool OnScreen(const GameObject* object) const;
+    bool HitsButton(Button& button, Vector2 at) const;
+    bool Project(Vector3 world, Vector2& screen) const;
+    bool ColliderCenter(const Collider* collider, Vector2& screen, float* radius = nullptr) const;
+    bool PickCell(ContentListInGameView& list, Vector2& at) const;
+    UserInterface* Interface() const;
+    ContentManager* Manager() const;
+    HouseAdNetwork* AdNetwork() const;
+    int64_t Money() const;
+
+    World& _world;
+    PointerScript& _pointer;
+    Options _options;
+    Report _report;
+    int _callback = 0;
+    bool _finished = false;
+
+    // Cached lookups (by instance id, so a destroyed object reads as gone).
+    mutable int _interfaceId = 0;
+    mutable int _managerId = 0;
+    mutable int _networkId = 0;
+    mutable bool _networkSearched = false;
+
+    // The phase and its timing.
+    Phase _phase{-1, ContentProductionStage::ORDERING, 0};
+    double _phaseStart = 0.0;
+    double _startTime = 0.0;
+    double _cooldownUntil = 0.0;
+    std::string _waitingFor;
+
+    // The order in progress.
+    bool _inOrder = false;  // an order was started (or accepted) and not yet rounded off
+    bool _sawComplete = false;
+    double _orderStart = 0.0;
+    int _orderStars = 0;
+    int64_t _moneyBeforeCollect = 0;
+    bool _rewardedCollect = false;
+    int _rewardedAttempts = 0;
+    OrderType _orderType = OrderType::RegularOrder;
+    int _presentedOrder = -1;  // the order view on the start screen (OrderType), -1 none
+    int _advertAttempts = 0;   // accept presses on the presented order's advertisement
+    int64_t _moneyOnStartScreen = 0;
+
+    // The gesture in progress.
+    Gesture _gesture = Gesture::None;
+    int _gestureFrames = 0;
+    float _lastWeight = 0.f;
+    float _blowStep = 0.f;
+    Vector2 _rollFrom{0.f};
+    int _rollStep = 0;
+    bool _cellChosen = false;
+    Vector2 _lastGlass{-1.f};
+    int _glassSteady = 0;
+    double _adFinishedAt = -1.0;
+};
+
+// [RunAutoplay] -------------------------------------------------------------------------------
+
+// Plays `orders` orders on the started `backend` (Backend::Start has run) with the headless
+// scripted pointer, printing the bot's lines; returns the process exit status (0: all done,
+// 1: stuck). Called by the app for --autoplay N in place of the plain frame loop.
+int RunAutoplay(World& world, HeadlessBackend& backend, int orders,
+                AutoplayBot::Options options = {});
+
+// The same with any backend and pointer script; returns the bot's report.
+AutoplayBot::Report RunAutoplay(World& world, Backend& backend, PointerScript& pointer,
+                                AutoplayBot::Options options);
