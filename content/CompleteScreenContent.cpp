@@ -9,8 +9,8 @@
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/Mesh.h"
-#include "platform/Renderer.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Renderer.h"
 #include "platform/UI.h"
 #include "platform/World.h"
 #include "production/AnimationEvent.h"
@@ -45,7 +45,9 @@ const Color Card{1.f, 0.98f, 0.94f, 1.f};
 const char* const StarNames[3] = {"CompleteLeftStar", "CompleteStar", "CompleteRightStar"};
 const char* const GlowNames[3] = {"GlowLeft", "GlowCentre", "GlowRight"};
 
-RectTransform& RectOf(GameObject& object) { return *object.GetComponent<RectTransform>(); }
+RectTransform& RectOf(GameObject& object) {
+    return *object.GetComponent<RectTransform>();
+}
 
 void Stretch(GameObject& object) {
     RectTransform& rect = RectOf(object);
@@ -83,14 +85,15 @@ Text& Label(GameObject& object, const std::string& text, int fontSize, Color col
 }
 
 // A label filling `parent`.
-Text& Caption(Transform& parent, const std::string& name, const std::string& text, int fontSize, Color color) {
+Text& Caption(Transform& parent, const std::string& name, const std::string& text, int fontSize,
+              Color color) {
     GameObject& object = CreateUIObject(name, &parent);
     Stretch(object);
     return Label(object, text, fontSize, color);
 }
 
-Button& PushButton(Transform& parent, const std::string& name, Vector2 position, Vector2 size, Color color,
-                   const std::string& caption, int fontSize) {
+Button& PushButton(Transform& parent, const std::string& name, Vector2 position, Vector2 size,
+                   Color color, const std::string& caption, int fontSize) {
     GameObject& object = Element(name, parent, position, size);
     Image& image = Panel(object, color, true);
     Button& button = object.AddComponent<Button>();
@@ -119,15 +122,18 @@ public:
 protected:
     void LateUpdate() override {
         for (Transform* child : transform().Children()) {
-            if (child->gameObject().IsDestroyed() || child->gameObject().InstanceId() == _fitted) continue;
-            const MeshRenderer* renderer = child->gameObject().GetComponentInChildren<MeshRenderer>(true);
+            if (child->gameObject().IsDestroyed() || child->gameObject().InstanceId() == _fitted)
+                continue;
+            const MeshRenderer* renderer =
+                child->gameObject().GetComponentInChildren<MeshRenderer>(true);
             if (!renderer || !renderer->GetMesh()) continue;
             const Bounds& bounds = renderer->GetMesh()->GetBounds();
             const float side = 2.f * std::max(bounds.Extents.x, bounds.Extents.y);
             if (side <= 0.f) continue;
             const float scale = Box / side;
             child->SetLocalScale(Vector3(scale));
-            child->SetLocalPosition(Vector3(-bounds.Center.x * scale, -bounds.Center.y * scale, -100.f));
+            child->SetLocalPosition(
+                Vector3(-bounds.Center.x * scale, -bounds.Center.y * scale, -100.f));
             _fitted = child->gameObject().InstanceId();
         }
     }
@@ -154,7 +160,8 @@ std::shared_ptr<AnimatorController> StarRatingController() {
             active.AddKey(0.f, Vector4(0.f));
             if (earned) active.AddKey(at, Vector4(1.f));
             if (!earned) continue;
-            AnimationTrack& scale = clip->AddTrack(StarNames[k], AnimationTrack::Property::LocalScale);
+            AnimationTrack& scale =
+                clip->AddTrack(StarNames[k], AnimationTrack::Property::LocalScale);
             scale.AddKey(0.f, Vector4(0.f));
             scale.AddKey(at, Vector4(0.2f));
             scale.AddKey(at + 0.15f, Vector4(1.35f));
@@ -164,7 +171,8 @@ std::shared_ptr<AnimatorController> StarRatingController() {
         clip->AddEvent(last + 0.35f, stars + 3);  // the glow
         clip->AddEvent(last + 0.8f, -1);          // the rating is done
         controller->AddState("Stars" + std::to_string(stars), clip);
-        controller->AddAnyStateTransition("Stars" + std::to_string(stars)).WhenEquals("Stars", stars);
+        controller->AddAnyStateTransition("Stars" + std::to_string(stars))
+            .WhenEquals("Stars", stars);
     }
     return controller;
 }
@@ -176,9 +184,11 @@ std::shared_ptr<AnimatorController> GlowController() {
         auto clip = AnimationClip::Create("Glow" + std::to_string(glow), 1.2f, glow > 0);
         for (int k = 0; k < 3; ++k) {
             const bool lit = k < glow;
-            clip->AddTrack(GlowNames[k], AnimationTrack::Property::Active).AddKey(0.f, Vector4(lit ? 1.f : 0.f));
+            clip->AddTrack(GlowNames[k], AnimationTrack::Property::Active)
+                .AddKey(0.f, Vector4(lit ? 1.f : 0.f));
             if (!lit) continue;
-            AnimationTrack& pulse = clip->AddTrack(GlowNames[k], AnimationTrack::Property::LocalScale);
+            AnimationTrack& pulse =
+                clip->AddTrack(GlowNames[k], AnimationTrack::Property::LocalScale);
             pulse.AddKey(0.f, Vector4(1.f));
             pulse.AddKey(0.6f, Vector4(1.15f));
             pulse.AddKey(1.2f, Vector4(1.f));
@@ -194,7 +204,8 @@ std::shared_ptr<AnimatorController> GlowController() {
 std::shared_ptr<AnimatorController> FlyingStarController(int index, Vector2 from, Vector2 to) {
     auto controller = std::make_shared<AnimatorController>("StarParticle" + std::to_string(index));
     auto clip = AnimationClip::Create("Fly" + std::to_string(index), StarFlightSeconds);
-    const Vector2 middle = (from + to) * 0.5f + Vector2(index == 1 ? 0.f : (from.x < to.x ? -120.f : 120.f), 80.f);
+    const Vector2 middle =
+        (from + to) * 0.5f + Vector2(index == 1 ? 0.f : (from.x < to.x ? -120.f : 120.f), 80.f);
     AnimationTrack& path = clip->AddTrack("", AnimationTrack::Property::LocalPosition);
     path.AddKey(0.f, Vector4(from.x, from.y, 0.f, 0.f));
     path.AddKey(StarFlightSeconds * 0.45f, Vector4(middle.x, middle.y, 0.f, 0.f));
@@ -228,7 +239,8 @@ std::shared_ptr<AnimatorController> RewardCountController() {
     const char* names[3] = {"Hidden", "Reward", "Unlocked"};
     for (int state = 0; state < 3; ++state) {
         auto clip = AnimationClip::Create(names[state], state == 0 ? 0.01f : 0.35f);
-        clip->AddTrack("RewardPanel", AnimationTrack::Property::Active).AddKey(0.f, Vector4(state == 1 ? 1.f : 0.f));
+        clip->AddTrack("RewardPanel", AnimationTrack::Property::Active)
+            .AddKey(0.f, Vector4(state == 1 ? 1.f : 0.f));
         clip->AddTrack("ShapeUnlockedWindow", AnimationTrack::Property::Active)
             .AddKey(0.f, Vector4(state == 2 ? 1.f : 0.f));
         if (state > 0) {
@@ -282,8 +294,8 @@ void BuildStars(Transform& screen, CompleteView& view) {
         halo.SetActive(false);
     }
     for (int k = 0; k < 3; ++k) {
-        GameObject& slot = Element(std::string("Slot") + std::to_string(k), stars.transform(), StarOffsets[k],
-                                   {260.f, 260.f});
+        GameObject& slot = Element(std::string("Slot") + std::to_string(k), stars.transform(),
+                                   StarOffsets[k], {260.f, 260.f});
         Label(slot, "\u2605", StarFontSizes[k], StarSlot);
     }
     GameObject* rated[3] = {};
@@ -307,11 +319,13 @@ void BuildNextShape(Transform& screen, CompleteView& view) {
     GameObject& heading = Element("Heading", bar.transform(), {SliderX, 52.f}, {560.f, 60.f});
     Label(heading, "Next shape", 40, Color(1.f, 1.f, 1.f, 0.85f), Text::FontStyle::Normal);
 
-    GameObject& anchor = Element("NextShapeParent", bar.transform(), {-350.f, -10.f}, {150.f, 150.f});
+    GameObject& anchor =
+        Element("NextShapeParent", bar.transform(), {-350.f, -10.f}, {150.f, 150.f});
     anchor.AddComponent<ShapePreviewFit>().Box = 130.f;
     view.NextShapeParent = &anchor.transform();
 
-    GameObject& sliderObject = Element("NextShapeSlider", bar.transform(), {SliderX, -10.f}, {560.f, 46.f});
+    GameObject& sliderObject =
+        Element("NextShapeSlider", bar.transform(), {SliderX, -10.f}, {560.f, 46.f});
     Panel(sliderObject, Color(0.f, 0.f, 0.f, 0.45f));
     GameObject& fill = CreateUIObject("Fill", &sliderObject.transform());
     Stretch(fill);
@@ -323,7 +337,8 @@ void BuildNextShape(Transform& screen, CompleteView& view) {
     view.NextShapeSlider = &slider;
     view.NextShapeSliderAnimator = &Animate(sliderObject, SliderBumpController());
 
-    GameObject& count = Element("NextShapeText", bar.transform(), {SliderX + 330.f, -10.f}, {160.f, 70.f});
+    GameObject& count =
+        Element("NextShapeText", bar.transform(), {SliderX + 330.f, -10.f}, {160.f, 70.f});
     view.NextShapeText = &Label(count, "0/0", 48, Colors::White);
     bar.SetActive(false);
     view.NextShape = &bar;
@@ -339,7 +354,8 @@ void BuildFlyingStars(Transform& screen, CompleteView& view) {
     const Vector2 target{SliderX, NextShapeY - 10.f};
     for (int i = 0; i < FlyingStars; ++i) {
         const Vector2 from = Vector2(0.f, StarsY) + StarOffsets[i];
-        GameObject& star = Element("StarParticle_" + std::to_string(i), screen, from, {160.f, 160.f});
+        GameObject& star =
+            Element("StarParticle_" + std::to_string(i), screen, from, {160.f, 160.f});
         Label(star, "\u2605", 150, Gold);
         Animate(star, FlyingStarController(i, from, target));
         star.AddComponent<AnimationEvent>(AnimationEvents::CompleteViewStarAnimation);
@@ -349,15 +365,18 @@ void BuildFlyingStars(Transform& screen, CompleteView& view) {
 }
 
 void BuildButtons(Transform& screen, CompleteView& view) {
-    view.CompleteButton = &PushButton(screen, CompleteView::CompleteButtonName, {0.f, ButtonY}, {620.f, 170.f},
-                                      Color(0.22f, 0.66f, 0.33f, 1.f), "Collect", 72);
-    view.CompleteWithADButton = &PushButton(screen, CompleteView::CompleteWithADButtonName, {0.f, ButtonY},
-                                            {700.f, 190.f}, Color(0.96f, 0.55f, 0.12f, 1.f),
-                                            "\u25B6  Collect \u00D75", 72);
-    view.CompleteWithoutADButton = &PushButton(screen, CompleteView::CompleteWithoutADButtonName, {0.f, DeclineY},
-                                               {460.f, 110.f}, Color(0.f, 0.f, 0.f, 0.30f), "No, thanks", 48);
-    view.CompleteAuctionButton = &PushButton(screen, CompleteView::CompleteAuctionButtonName, {0.f, ButtonY},
-                                             {700.f, 170.f}, Color(0.52f, 0.33f, 0.78f, 1.f), "To the auction", 68);
+    view.CompleteButton =
+        &PushButton(screen, CompleteView::CompleteButtonName, {0.f, ButtonY}, {620.f, 170.f},
+                    Color(0.22f, 0.66f, 0.33f, 1.f), "Collect", 72);
+    view.CompleteWithADButton =
+        &PushButton(screen, CompleteView::CompleteWithADButtonName, {0.f, ButtonY}, {700.f, 190.f},
+                    Color(0.96f, 0.55f, 0.12f, 1.f), "\u25B6  Collect \u00D75", 72);
+    view.CompleteWithoutADButton =
+        &PushButton(screen, CompleteView::CompleteWithoutADButtonName, {0.f, DeclineY},
+                    {460.f, 110.f}, Color(0.f, 0.f, 0.f, 0.30f), "No, thanks", 48);
+    view.CompleteAuctionButton =
+        &PushButton(screen, CompleteView::CompleteAuctionButtonName, {0.f, ButtonY}, {700.f, 170.f},
+                    Color(0.52f, 0.33f, 0.78f, 1.f), "To the auction", 68);
 }
 
 void BuildRewardCount(Transform& screen, CompleteView& view) {
@@ -372,10 +391,12 @@ void BuildRewardCount(Transform& screen, CompleteView& view) {
     Stretch(auction);
     view.CompleteAuctionRewardText = &Amount(auction, "CompleteAuctionRewardText");
     auction.SetActive(false);
-    GameObject& timer = Element("CompleteAuctionTimer", reward.transform(), {0.f, -95.f}, {600.f, 60.f});
+    GameObject& timer =
+        Element("CompleteAuctionTimer", reward.transform(), {0.f, -95.f}, {600.f, 60.f});
     GameObject& time = CreateUIObject("CompleteAuctionTime", &timer.transform());
     Stretch(time);
-    view.CompleteAuctionTime = &Label(time, "", 44, Color(1.f, 1.f, 1.f, 0.9f), Text::FontStyle::Normal);
+    view.CompleteAuctionTime =
+        &Label(time, "", 44, Color(1.f, 1.f, 1.f, 0.9f), Text::FontStyle::Normal);
     timer.SetActive(false);
     view.RewardCount = &standard;
     view.AuctionRewardCount = &auction;
@@ -392,8 +413,9 @@ void BuildRewardCount(Transform& screen, CompleteView& view) {
     GameObject& anchor = Element("ShapeParent", window.transform(), {0.f, -10.f}, {300.f, 300.f});
     anchor.AddComponent<ShapePreviewFit>().Box = 300.f;
     view.ShapeParent = &anchor.transform();
-    Button& close = PushButton(window.transform(), CompleteView::CloseNewShapeButtonName, {0.f, -330.f},
-                               {480.f, 150.f}, Color(0.22f, 0.66f, 0.33f, 1.f), "Great!", 64);
+    Button& close =
+        PushButton(window.transform(), CompleteView::CloseNewShapeButtonName, {0.f, -330.f},
+                   {480.f, 150.f}, Color(0.22f, 0.66f, 0.33f, 1.f), "Great!", 64);
     close.gameObject().SetActive(true);
     view.CloseNewShapeButton = &close;
     unlocked.SetActive(false);
@@ -424,7 +446,8 @@ CompleteView* Build(UserInterface& ui) {
 
     BuildStars(root, view);
 
-    GameObject& model = Element("CompleteProductionObjectParent", root, {0.f, ModelY}, {500.f, 500.f});
+    GameObject& model =
+        Element("CompleteProductionObjectParent", root, {0.f, ModelY}, {500.f, 500.f});
     view.CompleteProductionObjectParent = &model.transform();
 
     GameObject& celebration = Element("CompleteParticles", root, {0.f, StarsY}, {10.f, 10.f});

@@ -40,7 +40,9 @@ constexpr TabLook Tabs[3] = {
     {"ThirdTabContent", "ThirdTabButtonStub", "The glass inflates faster"},
 };
 
-RectTransform& RectOf(GameObject& object) { return *object.GetComponent<RectTransform>(); }
+RectTransform& RectOf(GameObject& object) {
+    return *object.GetComponent<RectTransform>();
+}
 
 void Stretch(GameObject& object) {
     RectTransform& rect = RectOf(object);
@@ -49,7 +51,8 @@ void Stretch(GameObject& object) {
     rect.SetAnchoredPosition({0.f, 0.f});
 }
 
-GameObject& Element(const std::string& name, Transform& parent, Vector2 anchor, Vector2 position, Vector2 size) {
+GameObject& Element(const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
+                    Vector2 size) {
     GameObject& object = CreateUIObject(name, &parent);
     RectTransform& rect = RectOf(object);
     rect.SetAnchors(anchor, anchor);
@@ -98,7 +101,8 @@ std::shared_ptr<AnimatorController> ShakeController() {
         auto clip = AnimationClip::Create("Shake", 0.4f);
         AnimationTrack& turn = clip->AddTrack("", AnimationTrack::Property::LocalEulerAngles);
         const float angles[] = {0.f, 9.f, -9.f, 6.f, -6.f, 0.f};
-        for (int k = 0; k < 6; ++k) turn.AddKey(0.08f * static_cast<float>(k), Vector4(0.f, 0.f, angles[k], 0.f));
+        for (int k = 0; k < 6; ++k)
+            turn.AddKey(0.08f * static_cast<float>(k), Vector4(0.f, 0.f, angles[k], 0.f));
         auto c = std::make_shared<AnimatorController>("UpgradeButtonShake");
         c->AddState("Idle", nullptr);
         c->AddState("Shake", clip);
@@ -118,7 +122,8 @@ void FillTabContent(StartView& view, GameObject& content, int index) {
     Label(effect, Tabs[index].Effect, 34, Pale, Text::FontStyle::Normal);
 
     // Buy: child 0 a shine, child 1 the content that shakes when the money is short.
-    GameObject& buy = Element(StartView::LevelUpButtonName(index), box, {0.5f, 0.f}, {0.f, 95.f}, {520.f, 140.f});
+    GameObject& buy =
+        Element(StartView::LevelUpButtonName(index), box, {0.5f, 0.f}, {0.f, 95.f}, {520.f, 140.f});
     Button& buyButton = PushButton(buy, view.CanBuyButton.Tint);
     GameObject& shine = CreateUIObject("Shine", &buy.transform());
     RectTransform& shineRect = RectOf(shine);
@@ -129,13 +134,16 @@ void FillTabContent(StartView& view, GameObject& content, int index) {
     GameObject& shaker = CreateUIObject("Content", &buy.transform());
     Stretch(shaker);
     shaker.AddComponent<Animator>().SetController(ShakeController());
-    GameObject& coin = Element("Coin", shaker.transform(), {0.5f, 0.5f}, {-120.f, 0.f}, {80.f, 80.f});
+    GameObject& coin =
+        Element("Coin", shaker.transform(), {0.5f, 0.5f}, {-120.f, 0.f}, {80.f, 80.f});
     Label(coin, "\u25CF", 80, Gold);
-    GameObject& price = Element("Price", shaker.transform(), {0.5f, 0.5f}, {40.f, 0.f}, {300.f, 100.f});
+    GameObject& price =
+        Element("Price", shaker.transform(), {0.5f, 0.5f}, {40.f, 0.f}, {300.f, 100.f});
     view.TabsPriceText.push_back(&Label(price, "0", 62, Paper));
     view.TabsLevelUpButton.push_back(&buyButton);
 
-    GameObject& watch = Element(StartView::LevelUpButtonADName(index), box, {0.5f, 0.f}, {0.f, 95.f}, {520.f, 140.f});
+    GameObject& watch = Element(StartView::LevelUpButtonADName(index), box, {0.5f, 0.f},
+                                {0.f, 95.f}, {520.f, 140.f});
     Button& watchButton = PushButton(watch, AdvertColor);
     GameObject& caption = CreateUIObject("Label", &watch.transform());
     Stretch(caption);
@@ -153,7 +161,8 @@ void DecorateTabButton(StartView& view, Button& button, int index) {
     stubRect.SetAnchoredPosition({0.f, 10.f});
     Image& image = Panel(stub, StubColor, false);
     stub.SetActive(false);
-    Image** stubs[3] = {&view.FirstTabButtonStub, &view.SecondTabButtonStub, &view.ThirdTabButtonStub};
+    Image** stubs[3] = {&view.FirstTabButtonStub, &view.SecondTabButtonStub,
+                        &view.ThirdTabButtonStub};
     *stubs[index] = &image;
     view.TabsNotification.push_back(&Badge(button.transform(), "Notification"));
 }
@@ -178,8 +187,9 @@ void UpgradeEffect(GameObject& object) {
 StartView* Build(UserInterface& ui) {
     GameObject* screen = ui.StartScreen;
     if (!screen) {
-        LogSystem::Log("The interface has no start screen; the main menu's upgrade panel is not built",
-                       LogSystem::LogImportance::veryImportant, LogSystem::NotificationType::Error);
+        LogSystem::Log(
+            "The interface has no start screen; the main menu's upgrade panel is not built",
+            LogSystem::LogImportance::veryImportant, LogSystem::NotificationType::Error);
         return nullptr;
     }
     World& world = screen->GetWorld();
@@ -198,13 +208,16 @@ StartView* Build(UserInterface& ui) {
     view.OrderModelPivot = menu.OrderModelPivot;
     view.OrderPrice = menu.OrderPrice;
     view.OrderNumber = menu.OrderNumber;
-    view.OrderView = ui.SpecailOrderView ? ui.SpecailOrderView->GetComponent<::OrderView>() : nullptr;
+    view.OrderView =
+        ui.SpecailOrderView ? ui.SpecailOrderView->GetComponent<::OrderView>() : nullptr;
     view.AuctionView = ui.AuctionView ? ui.AuctionView->GetComponent<::AuctionView>() : nullptr;
-    view.SpecialOfferView = ui.SpecialOfferView ? ui.SpecialOfferView->GetComponent<::SpecialOfferView>() : nullptr;
+    view.SpecialOfferView =
+        ui.SpecialOfferView ? ui.SpecialOfferView->GetComponent<::SpecialOfferView>() : nullptr;
 
     GameObject* contents[3] = {};
     for (int i = 0; i < 3; ++i) {
-        contents[i] = menu.BottomPanel ? ScreensContent::Find(*menu.BottomPanel, Tabs[i].Content) : nullptr;
+        contents[i] =
+            menu.BottomPanel ? ScreensContent::Find(*menu.BottomPanel, Tabs[i].Content) : nullptr;
         if (!contents[i]) {
             // Without the frame's content box the tab still gets one, on the start screen.
             contents[i] = &CreateUIObject(Tabs[i].Content, &screen->transform());
@@ -224,9 +237,11 @@ StartView* Build(UserInterface& ui) {
             view.TabsNotification.push_back(nullptr);
         }
     }
-    if (menu.ShopButton) view.ShopNotification = &Badge(menu.ShopButton->transform(), "ShopNotification");
+    if (menu.ShopButton)
+        view.ShopNotification = &Badge(menu.ShopButton->transform(), "ShopNotification");
     if (menu.CollectionButton) {
-        view.CollectionNotification = &Badge(menu.CollectionButton->transform(), "CollectionNotification");
+        view.CollectionNotification =
+            &Badge(menu.CollectionButton->transform(), "CollectionNotification");
     }
 
     // The cover lies over the menu and under the panel.
@@ -240,7 +255,8 @@ StartView* Build(UserInterface& ui) {
     cover.SetActive(false);
     view.FullScreenButton = &coverButton;
 
-    GameObject& effect = Element("UpgradeParticle", screen->transform(), {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
+    GameObject& effect =
+        Element("UpgradeParticle", screen->transform(), {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
     UpgradeEffect(effect);
     effect.SetActive(false);
     view.UpgradeParticle = &effect;

@@ -42,14 +42,14 @@ void SetInt(Animator* animator, const char* name, int value) {
 }
 
 void PlaySound(SoundEffect effect, SoundEventType type, float volume) {
-    GEMP::Emit(Events::SoundPlay,
-               std::make_shared<SoundPlay_Message>(ContentManager::InstanceId, effect, type, -1, volume, 1));
+    GEMP::Emit(Events::SoundPlay, std::make_shared<SoundPlay_Message>(ContentManager::InstanceId,
+                                                                      effect, type, -1, volume, 1));
 }
 
 void SendAnalytics(AnalyticsType type, GAType gaType, bool toSocial, int value, int score,
                    const AnalyticsSend_Message::ValueList& values = {}) {
-    GEMP::Emit(Events::AnalyticsSend,
-               std::make_shared<AnalyticsSend_Message>(type, gaType, toSocial, value, score, values));
+    GEMP::Emit(Events::AnalyticsSend, std::make_shared<AnalyticsSend_Message>(
+                                          type, gaType, toSocial, value, score, values));
 }
 
 // Some advertising controller will answer a request of this kind.
@@ -87,7 +87,8 @@ void CompleteView::Run(Routine routine) {
     Component& host = _controller ? static_cast<Component&>(*_controller) : *this;
     const RoutineHandle handle = host.StartCoroutine(std::move(routine));
     if (!handle) return;
-    std::erase_if(_routines, [&host](RoutineHandle h) { return !host.GetWorld().Routines().IsRunning(h); });
+    std::erase_if(_routines,
+                  [&host](RoutineHandle h) { return !host.GetWorld().Routines().IsRunning(h); });
     _routines.push_back(handle);
 }
 
@@ -142,7 +143,8 @@ void CompleteView::AddNewObjectToCollection(int id) {
 
     const int level = player.CurrentLevel + 1;
     SendAnalytics(AnalyticsType::AchievedLevel, GAType::NONE, true, level, _lastOrderReward.Count);
-    SendAnalytics(AnalyticsType::OrderIdComplete, GAType::PROGRESSION, false, level, _lastOrderReward.Count);
+    SendAnalytics(AnalyticsType::OrderIdComplete, GAType::PROGRESSION, false, level,
+                  _lastOrderReward.Count);
 
     SetText(CompleteRewardText, "+" + std::to_string(_lastOrderReward.Count));
     SetText(CompleteAuctionRewardText, std::to_string(_lastOrderReward.Count));
@@ -200,10 +202,12 @@ void CompleteView::SetAuctionCompleteViewState() {
 
 void CompleteView::StarAnimationSound(int id) {
     if (id >= 1 && id <= 3) {
-        static constexpr SoundEffect Sounds[] = {SoundEffect::STAR1, SoundEffect::STAR2, SoundEffect::STAR3};
+        static constexpr SoundEffect Sounds[] = {SoundEffect::STAR1, SoundEffect::STAR2,
+                                                 SoundEffect::STAR3};
         PlaySound(Sounds[id - 1], SoundEventType::PlayWithCustomVolume, 0.75f);
     }
-    if (id == _currentOrderStarCount + 3) SetInt(StarGlowAnimator, "GlowStars", _currentOrderStarCount);
+    if (id == _currentOrderStarCount + 3)
+        SetInt(StarGlowAnimator, "GlowStars", _currentOrderStarCount);
     if (id == -1) OnStarsRated();
 }
 
@@ -226,13 +230,15 @@ Routine CompleteView::StarCalculator() {
         if (_currentOrderStarCount > 0) {
             --_currentOrderStarCount;
             const int index = _calculatedStar++;
-            if (index >= 0 && index < static_cast<int>(StarParticle.size()) && StarParticle[index]) {
+            if (index >= 0 && index < static_cast<int>(StarParticle.size()) &&
+                StarParticle[index]) {
                 _starInFlight = true;
                 StarParticle[index]->SetActive(true);
             } else {
                 // No star to fly: the star counts at once, as if it had arrived.
                 LogSystem::Log("CompleteView has no flying star " + std::to_string(index),
-                               LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
+                               LogSystem::LogImportance::important,
+                               LogSystem::NotificationType::Warning);
                 _starInFlight = true;
                 Run(IncreaseSliderValueSmoothly(NextShapeSlider));
                 co_return;  // that routine carries the chain on
@@ -256,8 +262,9 @@ Routine CompleteView::StarCalculator() {
 
 void CompleteView::StarAnimation(int index) {
     if (index < 0 || index >= static_cast<int>(StarParticle.size())) {
-        LogSystem::Log("A flying star reported an index the screen does not have: " + std::to_string(index),
-                       LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
+        LogSystem::Log(
+            "A flying star reported an index the screen does not have: " + std::to_string(index),
+            LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
         return;
     }
     if (NextShapeSliderAnimator) NextShapeSliderAnimator->SetTrigger("Bump");
@@ -324,7 +331,9 @@ void CompleteView::ShowShapeModel(Transform* anchor) {
     }
 }
 
-void CompleteView::PrepareUnlockedShapeWindow() { ShowShapeModel(ShapeParent); }
+void CompleteView::PrepareUnlockedShapeWindow() {
+    ShowShapeModel(ShapeParent);
+}
 
 void CompleteView::PrepareNextShape() {
     ShowShapeModel(NextShapeParent);
@@ -383,7 +392,9 @@ void CompleteView::ShowCollectButtons(bool showAd, bool isAuction, bool withDecl
     if (withDecline) SetActive(CompleteWithoutADButton, showAd && !isAuction);
 }
 
-void CompleteView::CompleteButtonAction() { Collect(CompleteButton, 1, {CompleteButton}, false); }
+void CompleteView::CompleteButtonAction() {
+    Collect(CompleteButton, 1, {CompleteButton}, false);
+}
 
 void CompleteView::CompleteWithoutADButtonAction() {
     Collect(CompleteWithoutADButton, 1, {CompleteWithoutADButton, CompleteWithADButton}, false);
@@ -393,8 +404,8 @@ void CompleteView::CompleteWithADButtonAction() {
     Collect(CompleteWithADButton, 5, {CompleteWithADButton, CompleteWithoutADButton}, true);
 }
 
-void CompleteView::Collect(Button* pressed, int particleMultiplier, std::initializer_list<Button*> locked,
-                           bool rewarded) {
+void CompleteView::Collect(Button* pressed, int particleMultiplier,
+                           std::initializer_list<Button*> locked, bool rewarded) {
     if (!_orderOpen || _collecting) return;
     _collecting = true;
     if (_controller && pressed) {
@@ -415,10 +426,13 @@ void CompleteView::RequestReward(bool rewarded) {
     if (rewarded) {
         _rewardedRefusal = std::make_shared<CollectOrderReward_Message>(_lastOrderReward, false);
         GEMPMessage pair(Events::CollectOrderReward, Events::CollectOrderReward,
-                         std::make_shared<CollectOrderReward_Message>(_lastOrderReward, true), _rewardedRefusal);
+                         std::make_shared<CollectOrderReward_Message>(_lastOrderReward, true),
+                         _rewardedRefusal);
         if (!AdvertisingAnswers(Events::ADRewardedShow)) {
-            LogSystem::Log("No advertising controller answers rewarded requests; the collect buttons come back",
-                           LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
+            LogSystem::Log(
+                "No advertising controller answers rewarded requests; the collect buttons come "
+                "back",
+                LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
             pair.EmitFailEvent();
             return;
         }

@@ -38,14 +38,21 @@ void SetInteractable(Selectable* selectable, bool interactable) {
 }
 template <class T>
 T* At(const std::vector<T*>& list, int index) {
-    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)]
+                                                               : nullptr;
 }
-int Money() { return ResourceManager::HasResourceByType(ResourceType::MONEY, false); }
+int Money() {
+    return ResourceManager::HasResourceByType(ResourceType::MONEY, false);
+}
 
 }  // namespace
 
-std::string StartView::LevelUpButtonName(int upgrade) { return "TabsLevelUpButton_" + std::to_string(upgrade); }
-std::string StartView::LevelUpButtonADName(int upgrade) { return "TabsLevelUpButtonAD_" + std::to_string(upgrade); }
+std::string StartView::LevelUpButtonName(int upgrade) {
+    return "TabsLevelUpButton_" + std::to_string(upgrade);
+}
+std::string StartView::LevelUpButtonADName(int upgrade) {
+    return "TabsLevelUpButtonAD_" + std::to_string(upgrade);
+}
 
 void StartView::Tab::SetSelected(bool isSelected) const {
     SetActive(stub, isSelected);
@@ -64,9 +71,10 @@ void StartView::OnDestroy() {
     _registered = false;
 }
 
-void StartView::Init(const AddOnClickDelegateType& addOnClick, UserInterface::IdAction selectBottomTab,
-                     UserInterface::Action selectContentShop, UserInterface::Action selectCollection,
-                     UserInterface::IdAction selectStart) {
+void StartView::Init(const AddOnClickDelegateType& addOnClick,
+                     UserInterface::IdAction selectBottomTab,
+                     UserInterface::Action selectContentShop,
+                     UserInterface::Action selectCollection, UserInterface::IdAction selectStart) {
     if (_initialised) {
         LogSystem::Log("StartView is initialised once; the second Init is ignored",
                        LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
@@ -82,9 +90,15 @@ void StartView::Init(const AddOnClickDelegateType& addOnClick, UserInterface::Id
         }
     };
 
-    wire(FirstTabButton, [selectBottomTab] { if (selectBottomTab) selectBottomTab(0); });
-    wire(SecondTabButton, [selectBottomTab] { if (selectBottomTab) selectBottomTab(1); });
-    wire(ThirdTabButton, [selectBottomTab] { if (selectBottomTab) selectBottomTab(2); });
+    wire(FirstTabButton, [selectBottomTab] {
+        if (selectBottomTab) selectBottomTab(0);
+    });
+    wire(SecondTabButton, [selectBottomTab] {
+        if (selectBottomTab) selectBottomTab(1);
+    });
+    wire(ThirdTabButton, [selectBottomTab] {
+        if (selectBottomTab) selectBottomTab(2);
+    });
     wire(FullScreenButton, [this] { CloseBottomPanel(); });
 
     const auto stubOf = [](Image* stub) { return stub ? &stub->gameObject() : nullptr; };
@@ -138,9 +152,13 @@ void StartView::UpdateOrder() {
         return;
     }
     if (OrderPrice) {
-        OrderPrice->SetText(std::to_string(static_cast<long long>(std::floor(Utills::CalculateReward(**object)))));
+        const float reward = Utills::CalculateReward(**object);
+        OrderPrice->SetText(std::isfinite(reward)
+                                ? std::to_string(static_cast<long long>(std::floor(reward)))
+                                : "0");
     }
-    if (OrderNumber) OrderNumber->SetText("Order " + std::to_string(DataManager::PlayerData().CurrentLevel + 1));
+    if (OrderNumber)
+        OrderNumber->SetText("Order " + std::to_string(DataManager::PlayerData().CurrentLevel + 1));
 
     if (!OrderModelPivot) return;
     for (Transform* child : OrderModelPivot->Children()) Destroy(child->gameObject());
@@ -162,13 +180,16 @@ void StartView::UpdateOrder() {
 
 void StartView::UpdateTabContent(int id) {
     const auto type = static_cast<Upgrade>(id);
-    if (Text* level = At(TabsLevelText, id)) level->SetText("Lvl " + std::to_string(UpgradeManager::Level(type) + 1));
+    if (Text* level = At(TabsLevelText, id))
+        level->SetText("Lvl " + std::to_string(UpgradeManager::Level(type) + 1));
     const auto& upgrades = DataManager::BaseData().UpgradeDataList;
     if (Text* name = At(TabsNameText, id)) {
-        const bool known = id >= 0 && id < static_cast<int>(upgrades.size()) && upgrades[static_cast<size_t>(id)];
+        const bool known =
+            id >= 0 && id < static_cast<int>(upgrades.size()) && upgrades[static_cast<size_t>(id)];
         name->SetText(known ? upgrades[static_cast<size_t>(id)]->Name : std::string());
     }
-    if (Text* price = At(TabsPriceText, id)) price->SetText(std::to_string(UpgradeManager::NextLevelPrice(type)));
+    if (Text* price = At(TabsPriceText, id))
+        price->SetText(std::to_string(UpgradeManager::NextLevelPrice(type)));
     UpdateButtonsColor();
 }
 
@@ -180,8 +201,9 @@ void StartView::UpdateButtonsColor() {
         Image* image = dynamic_cast<Image*>(button->TargetGraphic);
         if (!image) image = button->gameObject().GetComponent<Image>();
         if (!image) continue;
-        const ButtonImage& look =
-            money >= UpgradeManager::NextLevelPrice(static_cast<Upgrade>(i)) ? CanBuyButton : NotEnoughMoney;
+        const ButtonImage& look = money >= UpgradeManager::NextLevelPrice(static_cast<Upgrade>(i))
+                                      ? CanBuyButton
+                                      : NotEnoughMoney;
         image->SpriteName = look.Sprite;
         image->SetColor(look.Tint);
     }
@@ -200,7 +222,8 @@ void StartView::UpdateNotificationState() {
     }
     bool shopAffordable = false;
     for (ElementType kind : {ElementType::Color, ElementType::Pattern, ElementType::Stand}) {
-        if (ElementsUtils::GetElements(kind, ElementsUtils::ElementStatus::NotOwned).empty()) continue;
+        if (ElementsUtils::GetElements(kind, ElementsUtils::ElementStatus::NotOwned).empty())
+            continue;
         const auto tier = ElementsUtils::CalcCurrentTierForSoft(kind);
         if (tier && ResourceManager::HasResourceByType(tier->Cost, false)) {
             shopAffordable = true;
@@ -210,9 +233,13 @@ void StartView::UpdateNotificationState() {
     SetActive(ShopNotification, shopAffordable);
 }
 
-int StartView::UpgradeCountForAdvertisement() const { return DataManager::BaseData().AD_UpgradeCount; }
+int StartView::UpgradeCountForAdvertisement() const {
+    return DataManager::BaseData().AD_UpgradeCount;
+}
 
-bool StartView::NeedsAdvertisement() const { return _upgradeCount >= UpgradeCountForAdvertisement(); }
+bool StartView::NeedsAdvertisement() const {
+    return _upgradeCount >= UpgradeCountForAdvertisement();
+}
 
 void StartView::SetUpgradeButtonState(bool needToWatchAD) {
     const bool allowed = DataManager::NetworkData().IsParamActive(NewtorkDataParam::UpgradeAdShow);
@@ -228,7 +255,8 @@ void StartView::LevelUpClicked(int upgrade) {
     if (Money() < UpgradeManager::NextLevelPrice(static_cast<Upgrade>(upgrade))) {
         // The refusal shake authored on the button's content.
         if (button) {
-            if (Animator* shake = button->gameObject().GetComponentInChildren<Animator>()) shake->Play("Shake", 0.f);
+            if (Animator* shake = button->gameObject().GetComponentInChildren<Animator>())
+                shake->Play("Shake", 0.f);
         }
         return;
     }
@@ -239,8 +267,8 @@ void StartView::LevelUpClicked(int upgrade) {
 }
 
 void StartView::LevelUpADClicked(int upgrade) {
-    GEMPMessage pair(Events::UpgradeLevelUpAD, Events::ADCancelWatch, std::make_shared<UpgradeLevelUp_Message>(upgrade),
-                     nullptr);
+    GEMPMessage pair(Events::UpgradeLevelUpAD, Events::ADCancelWatch,
+                     std::make_shared<UpgradeLevelUp_Message>(upgrade), nullptr);
     GEMP::Emit(Events::ADRewardedShow, std::make_shared<ADRewardedShow_Message>(pair));
 }
 
@@ -248,8 +276,9 @@ void StartView::I_UpgradeLevelUpAD(const std::shared_ptr<UpgradeLevelUp_Message>
     PlayUpgradeParticle();
     GEMP::Emit(Events::UpgradeLevelUp, data);
     GEMP::Emit(Events::AnalyticsSend,
-               std::make_shared<AnalyticsSend_Message>(AnalyticsType::RewardedShown, GAType::NONE, true, 0, 0,
-                                                       AnalyticsSend_Message::ValueList{{"Point", std::string("Upgrade")}}));
+               std::make_shared<AnalyticsSend_Message>(
+                   AnalyticsType::RewardedShown, GAType::NONE, true, 0, 0,
+                   AnalyticsSend_Message::ValueList{{"Point", std::string("Upgrade")}}));
     _upgradeCount = 0;
     SetUpgradeButtonState(false);
 }

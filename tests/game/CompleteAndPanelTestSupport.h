@@ -53,7 +53,8 @@ public:
     void SetBannerCallbacks(IBannerAdListener*) override {}
     void Load(int) override {}
     bool IsLoaded(int adType) const override {
-        return (adType == RewardedVideo && RewardedLoaded) || (adType == Interstitial && InterstitialLoaded);
+        return (adType == RewardedVideo && RewardedLoaded) ||
+               (adType == Interstitial && InterstitialLoaded);
     }
     bool Show(int) override { return false; }
     void Hide(int) override {}
@@ -71,7 +72,8 @@ public:
         ++RewardedRequests;
         if (data) _pending.push_back(data->GEMPMess);
     }
-    void I_ADShowInterstitional(const std::shared_ptr<ADShowInterstitional_Message>& data) override {
+    void I_ADShowInterstitional(
+        const std::shared_ptr<ADShowInterstitional_Message>& data) override {
         ++InterstitialRequests;
         if (data) _pending.push_back(data->GEMPMess);
     }

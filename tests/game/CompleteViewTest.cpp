@@ -31,17 +31,21 @@ protected:
     // A finished copy of catalogue object 0, blown well enough for `stars`, stored in the
     // collection; then the screen is built and shown for it, as at the end of production.
     void FinishOrder(int stars) {
-        std::shared_ptr<ConstructableObject> record = (*DataManager::BaseData().ConstructableObjects.Find(0))->Clone();
+        std::shared_ptr<ConstructableObject> record =
+            (*DataManager::BaseData().ConstructableObjects.Find(0))->Clone();
         const float size = stars == 3 ? 0.f : stars == 2 ? 0.3f : 0.6f;
         for (auto& part : record->Parts) part->Size = size;
         record->SaveModelToCollection();
-        GEMP::Emit(Events::AddNewObjectToCollection, std::make_shared<AddNewObjectToCollection_Message>(record->Id));
+        GEMP::Emit(Events::AddNewObjectToCollection,
+                   std::make_shared<AddNewObjectToCollection_Message>(record->Id));
         GEMP::Emit(Events::ShowCompleteScreen);
     }
     // Coins in the controller's money effect, in bursts of 25.
     int MoneyEffectBurst() const { return Ui->MoneyParticle->Emission.Bursts.at(0).Count / 25; }
 
-    static bool Shown(const Button* button) { return button && button->gameObject().ActiveInHierarchy(); }
+    static bool Shown(const Button* button) {
+        return button && button->gameObject().ActiveInHierarchy();
+    }
     static bool Usable(const Button* button) { return Shown(button) && button->Interactable(); }
     int RewardState() const { return View->NextShapeRewardCountAnimator->GetInteger("State"); }
     bool AnyCollectShown() const {
@@ -69,11 +73,13 @@ TEST_F(CompleteViewTest, UnlocksTheNextShapeWithTheFirstOfThreeStarsAndKeepsTheR
     FinishOrder(3);
     ASSERT_TRUE(RunUntil([&] { return View->IsNewShapeUnlocked(); }, 15.f));
 
-    EXPECT_EQ(Log->AnimationIds(AnimationEvents::CompleteViewStarAnmationSound), (std::vector<int>{1, 2, 3, 6, -1}));
+    EXPECT_EQ(Log->AnimationIds(AnimationEvents::CompleteViewStarAnmationSound),
+              (std::vector<int>{1, 2, 3, 6, -1}));
     EXPECT_EQ(Log->AnimationIds(AnimationEvents::CompleteViewStarAnimation), std::vector<int>{0});
     EXPECT_EQ(View->CurrentOrderStarCount(), 2);
     EXPECT_EQ(player.CurrentStarCount, 0);
-    EXPECT_NE(std::find(player.OwnedShapes.begin(), player.OwnedShapes.end(), shape), player.OwnedShapes.end());
+    EXPECT_NE(std::find(player.OwnedShapes.begin(), player.OwnedShapes.end(), shape),
+              player.OwnedShapes.end());
     EXPECT_NE(player.LockedShape.front().Id, shape);
     EXPECT_EQ(View->CompleteTitleText->GetText(), "Shape\nunlocked!");
     EXPECT_EQ(RewardState(), 2);
@@ -89,7 +95,8 @@ TEST_F(CompleteViewTest, UnlocksTheNextShapeWithTheFirstOfThreeStarsAndKeepsTheR
     EXPECT_EQ(player.CurrentStarCount, 2);
     EXPECT_EQ(View->NextShapeText->GetText(), "2/" + std::to_string(nextShapeStars));
     EXPECT_FLOAT_EQ(View->NextShapeSlider->Value(), 2.f * View->SliderSteps());
-    EXPECT_FLOAT_EQ(View->NextShapeSlider->MaxValue(), static_cast<float>(nextShapeStars * View->SliderSteps()));
+    EXPECT_FLOAT_EQ(View->NextShapeSlider->MaxValue(),
+                    static_cast<float>(nextShapeStars * View->SliderSteps()));
     EXPECT_EQ(RewardState(), 1);
     EXPECT_TRUE(RunUntil([&] { return Usable(View->CompleteButton); }, 3.f));
 
@@ -104,7 +111,8 @@ TEST_F(CompleteViewTest, AnUnlockByTheLastStarHoldsTheButtonsUntilTheWindowClose
 
     FinishOrder(1);
     ASSERT_TRUE(RunUntil([&] { return View->IsNewShapeUnlocked(); }, 15.f));
-    EXPECT_EQ(Log->AnimationIds(AnimationEvents::CompleteViewStarAnmationSound), (std::vector<int>{1, 4, -1}));
+    EXPECT_EQ(Log->AnimationIds(AnimationEvents::CompleteViewStarAnmationSound),
+              (std::vector<int>{1, 4, -1}));
     EXPECT_EQ(View->CurrentOrderStarCount(), 0);
 
     Seconds(6.f);
@@ -136,9 +144,11 @@ TEST_P(CollectTest, CreditsTheRewardExactlyOnceThenRestarts) {
     const int before = Money();
 
     FinishOrder(2);  // two stars: no shape is unlocked on the way
-    Button* button = c.Button == std::string(CompleteView::CompleteButtonName)          ? View->CompleteButton
-                     : c.Button == std::string(CompleteView::CompleteWithADButtonName) ? View->CompleteWithADButton
-                                                                                       : View->CompleteWithoutADButton;
+    Button* button = c.Button == std::string(CompleteView::CompleteButtonName)
+                         ? View->CompleteButton
+                     : c.Button == std::string(CompleteView::CompleteWithADButtonName)
+                         ? View->CompleteWithADButton
+                         : View->CompleteWithoutADButton;
     ASSERT_TRUE(RunUntil([&] { return Usable(button); }, 20.f));
     const int reward = View->LastOrderReward().Count;
     ASSERT_GT(reward, 0);
@@ -157,8 +167,8 @@ TEST_P(CollectTest, CreditsTheRewardExactlyOnceThenRestarts) {
     EXPECT_EQ(Log->Restarts, 1);
     EXPECT_EQ(MoneyEffectBurst(), c.Multiplier);
     EXPECT_EQ(Ui->LastClickedPosition(), button->transform().Position());
-    const AnalyticsType collected =
-        c.Rewarded ? AnalyticsType::OrderRewardCollectIncreased : AnalyticsType::OrderRewardCollectNormal;
+    const AnalyticsType collected = c.Rewarded ? AnalyticsType::OrderRewardCollectIncreased
+                                               : AnalyticsType::OrderRewardCollectNormal;
     EXPECT_EQ(std::count(Log->Analytics.begin(), Log->Analytics.end(), collected), 1);
 
     // A late answer, before or after the restart clears the screen, pays nothing more.
@@ -178,13 +188,14 @@ TEST_P(CollectTest, CreditsTheRewardExactlyOnceThenRestarts) {
 INSTANTIATE_TEST_SUITE_P(
     ThreeWays, CollectTest,
     ::testing::Values(
-        CollectCase{"Plainly", false, CompleteView::CompleteButtonName, AdService::Answer::Complete, 1, false},
+        CollectCase{"Plainly", false, CompleteView::CompleteButtonName, AdService::Answer::Complete,
+                    1, false},
         CollectCase{"PlainlyAfterAFailedInterstitial", false, CompleteView::CompleteButtonName,
                     AdService::Answer::Fail, 1, false},
         CollectCase{"DecliningTheAdvertisement", true, CompleteView::CompleteWithoutADButtonName,
                     AdService::Answer::Complete, 1, false},
-        CollectCase{"MultipliedAfterARewardedAdvertisement", true, CompleteView::CompleteWithADButtonName,
-                    AdService::Answer::Complete, 5, true}),
+        CollectCase{"MultipliedAfterARewardedAdvertisement", true,
+                    CompleteView::CompleteWithADButtonName, AdService::Answer::Complete, 5, true}),
     [](const ::testing::TestParamInfo<CollectCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(CompleteViewTest, AFailedRewardedAdvertisementGivesTheCollectButtonsBack) {

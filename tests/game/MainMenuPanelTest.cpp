@@ -57,7 +57,8 @@ TEST_F(MainMenuPanelTest, BuysLevelsWhileAffordableAsThePriceRisesThenRefuses) {
     ASSERT_TRUE(Shown(&buy));
     EXPECT_EQ(Price(Blowing), "100");
     EXPECT_EQ(Menu->TabsLevelText[Blowing]->GetText(), "Lvl 1");
-    EXPECT_EQ(Menu->TabsNameText[Blowing]->GetText(), DataManager::BaseData().UpgradeDataList[Blowing]->Name);
+    EXPECT_EQ(Menu->TabsNameText[Blowing]->GetText(),
+              DataManager::BaseData().UpgradeDataList[Blowing]->Name);
 
     int money = 1000;
     for (const char* next : {"150", "225", "338"}) {
@@ -164,7 +165,8 @@ struct TabLessonCase {
     bool Opens[3];
 };
 
-class TabLessonTest : public MainMenuPanelTest, public ::testing::WithParamInterface<TabLessonCase> {};
+class TabLessonTest : public MainMenuPanelTest,
+                      public ::testing::WithParamInterface<TabLessonCase> {};
 
 TEST_P(TabLessonTest, OnlyTheTabsOfTheLessonOpenThePanel) {
     const TabLessonCase& c = GetParam();
@@ -183,8 +185,11 @@ INSTANTIATE_TEST_SUITE_P(Lessons, TabLessonTest,
                          ::testing::Values(TabLessonCase{"ShopLesson", 2, {false, false, false}},
                                            TabLessonCase{"ObjectLesson", 3, {false, false, false}},
                                            TabLessonCase{"UpgradeLesson", 4, {false, false, true}},
-                                           TabLessonCase{"AfterTheTutorial", -1, {true, true, true}}),
-                         [](const ::testing::TestParamInfo<TabLessonCase>& info) { return std::string(info.param.Name); });
+                                           TabLessonCase{
+                                               "AfterTheTutorial", -1, {true, true, true}}),
+                         [](const ::testing::TestParamInfo<TabLessonCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST_F(MainMenuPanelTest, TheUpgradeLessonKeepsThePanelOpenAndTheTutorialHidesTheBadges) {
     SetMoney(100000);
