@@ -2,7 +2,11 @@
 #include "content/GameScene.h"
 
 #include "content/AdvertisingContent.h"
+#include "content/CompleteScreenContent.h"
 #include "content/CustomerFigures.h"
+#include "content/MainMenuPanelContent.h"
+#include "content/ScreensContent.h"
+#include "content/WorkshopScene.h"
 #include "content/GlassModels.h"
 #include "content/InGameListsContent.h"
 #include "content/PatternTextures.h"
@@ -43,6 +47,8 @@ void RegisterTemplates() {
     InGameListsContent::RegisterTemplates();
     AdvertisingContent::RegisterTemplates();
     CustomerFigures::RegisterTemplates();
+    WorkshopScene::RegisterTemplates();
+    ScreensContent::RegisterTemplates();
     RegisterManager<TimerManager>("TimerManager");
     RegisterManager<UpgradeManager>("UpgradeManager");
 }
@@ -58,6 +64,12 @@ GameObject& Build(World& world) {
 
     world.CreateGameObject("GameManager", &root.transform()).AddComponent<GameManager>();
     AdvertisingContent::Build(world, &root.transform());
+
+    // The workshop with its camera rig, and the screens over it.
+    WorkshopScene::Build(world, &root.transform());
+    UserInterface& ui = ScreensContent::BuildScreens(&root.transform());
+    MainMenuPanelContent::Build(ui);
+    CompleteScreenContent::Build(ui);
 
     // The music: one looping source on the mixer's music group.
     AudioSource& music = world.CreateGameObject("Music", &root.transform()).AddComponent<AudioSource>();

@@ -94,6 +94,17 @@ private:
 
 class AutoplayBot {
 public:
+    // One completed order.
+    struct OrderResult {
+        int Level = 0;       // the level counter after the order
+        int Stars = 0;       // shown by the completion screen
+        int64_t Reward = 0;  // money paid for it
+        int64_t Money = 0;   // the balance after it
+        OrderType Type = OrderType::RegularOrder;
+        bool RewardedCollect = false;  // collected after a rewarded advertisement
+        double GameSeconds = 0.0;      // from the start screen to the next one
+    };
+
     struct Options {
         // Orders to complete (a production from the customer to the collected reward).
         int Orders = 1;
@@ -107,17 +118,9 @@ public:
         bool AcceptAdvertisedOrders = true;
         // Receives each line the bot prints (no newline); null: standard output.
         std::function<void(const std::string&)> Output;
-    };
-
-    // One completed order.
-    struct OrderResult {
-        int Level = 0;       // the level counter after the order
-        int Stars = 0;       // shown by the completion screen
-        int64_t Reward = 0;  // money paid for it
-        int64_t Money = 0;   // the balance after it
-        OrderType Type = OrderType::RegularOrder;
-        bool RewardedCollect = false;  // collected after a rewarded advertisement
-        double GameSeconds = 0.0;      // from the start screen to the next one
+        // Called when an order is done, on the start screen that follows it (the level has
+        // been restarted and saved by then); tests look at the game there.
+        std::function<void(const OrderResult&)> OrderDone;
     };
 
     struct Report {
@@ -199,6 +202,7 @@ private:
     Report _report;
     int _callback = 0;
     bool _finished = false;
+    bool _moneyKnown = false;
 
     // Cached lookups (by instance id, so a destroyed object reads as gone).
     mutable int _interfaceId = 0;
@@ -231,6 +235,9 @@ private:
     int _gestureFrames = 0;
     float _lastWeight = 0.f;
     float _blowStep = 0.f;
+    int _blowLag = 1;  // blow steps between the decision to let go and the release's arrival
+    float _blowReleaseWeight = 0.f;
+    bool _blowLearn = false;
     Vector2 _rollFrom{0.f};
     int _rollStep = 0;
     bool _cellChosen = false;

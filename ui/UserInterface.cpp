@@ -57,8 +57,7 @@ void LogMissing(const char* what) {
 
 }  // namespace
 
-// --- lifecycle
-// ------------------------------------------------------------------------------------
+// --- lifecycle -------------------------------------------------------------------------------
 
 void UserInterface::Awake() {
     GEMP::AddAllInterfaceListeners(this);
@@ -162,8 +161,7 @@ void UserInterface::Update() {
     }
 }
 
-// --- click wiring
-// -----------------------------------------------------------------------------------
+// --- click wiring ----------------------------------------------------------------------------
 
 void UserInterface::AddPlayOnClickAction(Button& btn, Action action) {
     btn.OnClick().AddListener([this, action = std::move(action)] {
@@ -181,8 +179,7 @@ UserInterface::AddOnClickDelegateType UserInterface::ClickDelegate() {
     };
 }
 
-// --- the screen state
-// ---------------------------------------------------------------------------------
+// --- the screen state ------------------------------------------------------------------------
 
 void UserInterface::UpdateInterfaces(bool playAnimation) {
     const Interfaces s = _currentInterface;
@@ -267,8 +264,7 @@ void UserInterface::ApplyTutorialGating() {
     SetInteractable(MainMenu.ThirdTabButton, tl > 3);
 }
 
-// --- screens opened from the main menu
-// ----------------------------------------------------------------
+// --- screens opened from the main menu -------------------------------------------------------
 
 void UserInterface::I_ShowStartScreen(const EventPayload&) {
     if (GameManager::IsTutorial) {
@@ -328,8 +324,7 @@ void UserInterface::AdFreeRandomElement(ElementType tab, int page) {
     }
 }
 
-// --- the main menu before its panel lands
-// -------------------------------------------------------------
+// --- the main menu before its panel lands ----------------------------------------------------
 
 void UserInterface::StartViewFallbackWiring() {
     if (MainMenu.ShopButton)
@@ -364,8 +359,7 @@ void UserInterface::StartViewFallbackUpdateOrder() {
     OrderView::InstantiateOrderModel(*MainMenu.OrderModelPivot);
 }
 
-// --- orders
-// -------------------------------------------------------------------------------------------
+// --- orders ----------------------------------------------------------------------------------
 
 void UserInterface::ShowOrderPresentation(OrderType type) {
     SetActive(RegularOrderView, type == OrderType::RegularOrder);
@@ -455,8 +449,7 @@ void UserInterface::SetOrderButtonsInteractable(bool interactable) {
     }
 }
 
-// --- production
-// ---------------------------------------------------------------------------------------
+// --- production ------------------------------------------------------------------------------
 
 void UserInterface::I_StartGame(const std::shared_ptr<StartGame_Message>& data) {
     _currentOrderType = data ? data->OrderType : OrderType::RegularOrder;
@@ -542,8 +535,7 @@ void UserInterface::HudAnimationListner(int id) {
     if (id == 1) DestroyReferenceModel();
 }
 
-// --- effects
-// ------------------------------------------------------------------------------------------
+// --- effects ---------------------------------------------------------------------------------
 
 void UserInterface::PlayMoneyParticle(int particleMultiplier) {
     if (!MoneyParticle) return;
@@ -561,8 +553,7 @@ Routine UserInterface::DelayRoutine(float time, Action action) {
     if (action) action();
 }
 
-// --- handlers
-// -----------------------------------------------------------------------------------------
+// --- handlers --------------------------------------------------------------------------------
 
 void UserInterface::I_ShowLoadScreen(const EventPayload&) {
     SetState(Interfaces::LOAD);

@@ -6,6 +6,7 @@
 #include "ProductionTestSupport.h"
 #include "data/UpgradeManager.h"
 #include "platform/Animator.h"
+#include "services/SFXEntity.h"
 
 using namespace ProductionTest;
 
@@ -190,4 +191,26 @@ TEST_F(ContentManagerTest, AfterTheResetTheNextOrderRunsTheLineAgain) {
     Visited.clear();
     UpToFirstBlow(3);
     EXPECT_EQ(ContentManager::ConstructableModel()->Data()->Id, 3);
+}
+
+TEST_F(ContentManagerTest, TheLinesSoundsGoToTheSoundPlayerOnItsOwnObject) {
+    StartProduction(0);
+    EXPECT_EQ(ContentManager::InstanceId, Manager->gameObject().InstanceId());
+    ASSERT_FALSE(Record.Sounds.empty());
+    const SoundPlay_Message& furnace = Record.Sounds.back();
+    EXPECT_EQ(furnace.ObjectId, ContentManager::InstanceId);
+    EXPECT_EQ(furnace.SoundEffect, SoundEffect::FURNACE_WORK);
+    EXPECT_EQ(furnace.SoundEventType, SoundEventType::PlaySingleEffect);
+    EXPECT_EQ(furnace.LoopCount, 2);
+    auto* player = Manager->gameObject().GetComponent<SFXEntity>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->SingleEffectSource(SoundEffect::FURNACE_WORK), nullptr);
+    EXPECT_TRUE(player->SingleEffectSource(SoundEffect::FURNACE_WORK)->IsPlaying());
+}
+
+TEST_F(ContentManagerTest, LeavingCustomersReportWhenTheyReachTheDoor) {
+    Record.Clear();
+    Manager->CharacterParentAnimator->SetInteger("State", 2);
+    ASSERT_TRUE(RunUntil([&] { return !Record.Animations.empty(); }, 120));
+    EXPECT_EQ(Record.Animations.front().AnimationEvent, AnimationEvents::CharacterPivotAnimation);
 }

@@ -38,8 +38,7 @@ protected:
     }
 };
 
-// --- the screen-state table
-// -----------------------------------------------------------------------
+// --- the screen-state table ------------------------------------------------------------------
 
 struct StateCase {
     const char* Name;
@@ -175,8 +174,7 @@ TEST_F(UserInterfaceTest, EachHintShowsExactlyWhileItsModalIsAskedFor) {
     for (const auto& hint : Ui->TutorialHints) EXPECT_FALSE(Shown(hint.Object)) << hint.Key;
 }
 
-// --- the tutorial gating
-// ----------------------------------------------------------------------------
+// --- the tutorial gating ---------------------------------------------------------------------
 
 // A content shop that only has the buttons the controller gates.
 class FakeShop : public UserInterface::IContentShopView {
@@ -326,8 +324,7 @@ TEST_F(UserInterfaceTest, TheMainMenuReportsGoingHomeAndTheLevelDuringTheTutoria
     EXPECT_EQ(Recorder->TutorialReports[2].Values[TutorialStage_MessageType::ClickGoHome], 1);
 }
 
-// --- money and loading
-// --------------------------------------------------------------------------------
+// --- money and loading -----------------------------------------------------------------------
 
 TEST_F(UserInterfaceTest, TheMoneyCounterFollowsTheLedger) {
     Text& coins = TextOf("Coins");
@@ -364,8 +361,7 @@ TEST_F(UserInterfaceTest, TheLoadingBarClimbsTowardTheProgressAndStartsAgainWith
     EXPECT_FLOAT_EQ(bar.Value(), 0.f) << "a new screen waits for new progress";
 }
 
-// --- starting production
-// ------------------------------------------------------------------------------
+// --- starting production ---------------------------------------------------------------------
 
 TEST_F(UserInterfaceTest, TheStartButtonStartsProductionOfThePlayersObjectWithAClick) {
     const int object = DataManager::PlayerData().CurrentProductionObject;
@@ -420,8 +416,7 @@ TEST_F(UserInterfaceTest, AnOrderStartedAgainReplacesTheReferenceInsteadOfStacki
     EXPECT_EQ(live, 1);
 }
 
-// --- the HUD and its animations
-// ----------------------------------------------------------------------
+// --- the HUD and its animations --------------------------------------------------------------
 
 TEST_F(UserInterfaceTest, ReachingTheBlowingStageShowsTheHudWithTheOrderAndParts) {
     DataManager::PlayerData().CurrentLevel = 4;
@@ -521,8 +516,7 @@ TEST_F(UserInterfaceTest, ThePickersShowOnTheirEventsWithoutAnAcceptButtonAndGro
     EXPECT_NE(Ui->PaintList->CellFor(missing), nullptr);
 }
 
-// --- the order buttons and the main menu's animation
-// -------------------------------------------------
+// --- the order buttons and the main menu's animation -----------------------------------------
 
 TEST_F(UserInterfaceTest, TheMainMenuAnimationLocksTheOrderButtonsWhileThePanelIsOpen) {
     GEMP::Emit(Events::ShowStartScreen);
@@ -563,8 +557,22 @@ TEST_F(UserInterfaceTest, TheMoneyEffectBurstsWhereTheLastButtonWas) {
     EXPECT_FLOAT_EQ(Ui->MoneyParticle->transform().Position().y, 300.f);
 }
 
-// --- views that plug in later
-// ------------------------------------------------------------------------
+TEST_F(UserInterfaceTest, EveryButtonOfTheScreensHasItsOwnNameForTheBot) {
+    std::set<std::string> names;
+    for (Button* button : CanvasObject()->GetComponentsInChildren<Button>(true)) {
+        EXPECT_TRUE(names.insert(button->gameObject().Name()).second)
+            << button->gameObject().Name();
+    }
+    for (const char* name :
+         {ScreensContent::StartButtonName, ScreensContent::ShopButtonName,
+          ScreensContent::CollectionButtonName, ScreensContent::ThirdTabButtonName,
+          ScreensContent::SpecialOrderAcceptButtonName, ScreensContent::AuctionCheckOfferButtonName,
+          ScreensContent::SpecialOfferCancelButtonName, ScreensContent::FailRestartButtonName}) {
+        EXPECT_TRUE(names.count(name)) << name;
+    }
+}
+
+// --- views that plug in later ----------------------------------------------------------------
 
 class FakeStartView : public UserInterface::IStartView {
 public:
