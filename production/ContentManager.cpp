@@ -1,7 +1,9 @@
 // ContentManager: coming to life, the dispatch of events to the current stage, the entry
-// actions and animation listeners, the per-frame placement of the model, and the reset.
+// actions and animation listeners, the per-frame placement of the model, the reset, and the
+// order flow (choosing orders, customers, accepting and declining, paying and storing).
 #include "production/ContentManager.h"
 
+#include <optional>
 #include <string>
 
 #include "core/GEMP.h"
@@ -10,13 +12,16 @@
 #include "data/ConstructableObject.h"
 #include "data/DataManager.h"
 #include "data/Order.h"
+#include "data/ResourceManager.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Physics.h"
+#include "platform/Random.h"
 #include "platform/World.h"
 #include "production/MeshUnion.h"
+#include "services/ADManager.h"
 #include "services/VibrationComponent.h"
 
 namespace {
@@ -429,23 +434,278 @@ void ContentManager::I_GlobalDestroy(const EventPayload& /*data*/) {
     PrepareOrder();
 }
 
-// --- order flow hooks ----------------------------------------------------------------------
-// The order loop (choosing orders, customers, accepting and declining, paying and storing the
-// finished object) fills these in; until then a production runs from NextModel to REWARDING
-// and back to ORDERING without an order of its own.
+// --- the order flow ------------------------------------------------------------------------
 
-void ContentManager::PrepareOrder() {}
+namespace {
 
-void ContentManager::PouringOrderStep() {}
+// What the analytics call each special kind of order.
+struct SpecialOrderNames {
+    AnalyticsType Generate, Accept, Decline;
+    const char* Point;  // the place of the rewarded advertisement
+};
 
-void ContentManager::CharacterPivotOrderStep() {}
+const SpecialOrderNames* NamesOf(OrderType type) {
+    static constexpr SpecialOrderNames kSpecial{
+        AnalyticsType::OrderBetterOrderGenerate, AnalyticsType::OrderBetterOrderAccept,
+        AnalyticsType::OrderBetterOrderDecline, "Order better offer"};
+    static constexpr SpecialOrderNames kAuction{
+        AnalyticsType::OrderAuctionGenerate, AnalyticsType::OrderAuctionAccept,
+        AnalyticsType::OrderAuctionDecline, "Order auction"};
+    static constexpr SpecialOrderNames kOffer{
+        AnalyticsType::OrderSpecialOfferGenerate, AnalyticsType::OrderSpecialOfferAccept,
+        AnalyticsType::OrderSpecialOfferDecline, "Order special offer"};
+    switch (type) {
+        case OrderType::SpecialOrder:
+            return &kSpecial;
+        case OrderType::Auction:
+            return &kAuction;
+        case OrderType::SpecialOffer:
+            return &kOffer;
+        default:
+            return nullptr;
+    }
+}
 
-void ContentManager::RewardCustomers() {}
+void SendAnalytics(AnalyticsType type, GAType gaType, bool sendToFB = false, int value = 0,
+                   const AnalyticsSend_Message::ValueList& values = {}) {
+    GEMP::Emit(Events::AnalyticsSend,
+               std::make_shared<AnalyticsSend_Message>(type, gaType, sendToFB, value, 0, values));
+}
 
-void ContentManager::PickNextProductionObject() {}
+// The catalogue's order of `type` (the catalogue keeps one per kind, in kind order), or null.
+std::shared_ptr<Order> OrderOfKind(OrderType type) {
+    const auto& orders = DataManager::BaseData().Orders;
+    const auto position = static_cast<size_t>(type);
+    if (position < orders.size() && orders[position]) return orders[position];
+    LogError("The catalogue has no order of kind " + std::to_string(static_cast<int>(type)) +
+             "; no order is offered.");
+    return nullptr;
+}
 
-void ContentManager::ClearOrderCustomers() {}
+// The regular order that serves a declined auction's customer. The catalogue's order records
+// keep their figures to themselves, so the order served is a copy of the auction (which
+// carries its figures) given every field of the regular order: it pays, rewards and clears as
+// the regular order, with the auction's first customer at the counter.
+std::shared_ptr<Order> RegularOrderForCustomerOf(const Order& auction) {
+    const std::shared_ptr<Order> regular = OrderOfKind(OrderType::RegularOrder);
+    if (!regular) return nullptr;
+    auto order = std::make_shared<Order>(auction);
+    order->Name = regular->Name;
+    order->AppearChance = regular->AppearChance;
+    order->PriceRatio = regular->PriceRatio;
+    order->FixedPrice = regular->FixedPrice;
+    order->Type = OrderType::RegularOrder;
+    order->CharacterPoint1 = regular->CharacterPoint1;
+    order->CharacterPoint2 = regular->CharacterPoint2;
+    return order;
+}
 
-void ContentManager::AddProducedObjectToCollection() {}
+}  // namespace
 
-void ContentManager::AddProducedObjectToAuction() {}
+void ContentManager::PrepareOrder() {
+    RemoveLeftoverCustomers();
+    ++_auctionTurn;
+    _orderSettled = false;
+
+    std::shared_ptr<Order> order = OrderOfKind(OrderType::RegularOrder);
+    // Better orders are paid for with an advertisement, so they are offered only when one is
+    // ready, and never to a player still learning the line.
+    if (!GameManager::IsTutorial && ADManager::HasRewarded()) {
+        const NetworkDataObject& network = DataManager::NetworkData();
+        if (Random::Range(0, 100) >= network.GetParam(NewtorkDataParam::RegularOrderChance)) {
+            const int b = Random::Range(0, 100);
+            const int s1 = network.GetParam(NewtorkDataParam::SpecialOrder1Chance);
+            const int s2 = network.GetParam(NewtorkDataParam::SpecialOrder2Chance);
+            const int s3 = network.GetParam(NewtorkDataParam::SpecialOrder3Chance);
+            std::optional<OrderType> kind;
+            if (b < s1) {
+                kind = OrderType::SpecialOrder;
+            } else if (b < s1 + s2) {
+                kind = OrderType::Auction;
+            } else if (b < s1 + s2 + s3) {
+                kind = OrderType::SpecialOffer;
+            }
+            if (kind) {
+                if (std::shared_ptr<Order> special = OrderOfKind(*kind)) order = special;
+            }
+        }
+    }
+    _currentOrder = order;
+    _auctionOrderBackup.reset();
+    if (!order) return;
+    if (const SpecialOrderNames* names = NamesOf(order->Type))
+        SendAnalytics(names->Generate, GAType::DESIGN);
+    GEMP::Emit(Events::OrderPrepared, std::make_shared<OrderPrepared_Message>(order));
+}
+
+void ContentManager::RemoveLeftoverCustomers() {
+    // After REWARDING only a hidden or second figure can be left; after a production that was
+    // given up (or a free-auction one) the whole counter is. Each figure goes once.
+    for (const std::shared_ptr<Order>& order : {_currentOrder, _auctionOrderBackup}) {
+        if (!order) continue;
+        order->CancelOrder();
+        order->ClearOrder();
+    }
+}
+
+void ContentManager::I_OrderPrepared(const std::shared_ptr<OrderPrepared_Message>& data) {
+    if (!data || !data->Order) return;
+    data->Order->InstantiateRandomCharacter(CharacterPivot, CharacterPivotAuction);
+    SetCustomersState(0);
+}
+
+bool ContentManager::OrderOpen() const {
+    return _currentOrder && !_orderSettled && _currentStage == Stage::ORDERING;
+}
+
+void ContentManager::StartOrderProduction(OrderType type) {
+    _orderSettled = true;
+    GEMP::Emit(Events::StartGame, std::make_shared<StartGame_Message>(type));
+}
+
+void ContentManager::SetCustomersState(int state) {
+    if (CharacterParentAnimator) CharacterParentAnimator->SetInteger("State", state);
+}
+
+void ContentManager::I_AcceptOrder(const EventPayload& /*data*/) {
+    // A second press, or a press during production, would start the line over.
+    if (!OrderOpen()) return;
+    if (_currentOrder->Type == OrderType::RegularOrder) {
+        StartOrderProduction(OrderType::RegularOrder);
+        return;
+    }
+    // The advertisement decides; a failed one leaves the order as it is.
+    GEMP::Emit(Events::ADRewardedShow,
+               std::make_shared<ADRewardedShow_Message>(
+                   GEMPMessage(Events::OrderADWatched, Events::ADCancelWatch, nullptr, nullptr)));
+}
+
+void ContentManager::I_OrderADWatched(const EventPayload& /*data*/) {
+    if (!OrderOpen()) return;
+    const OrderType type = _currentOrder->Type;
+    if (const SpecialOrderNames* names = NamesOf(type)) {
+        SendAnalytics(names->Accept, GAType::DESIGN);
+        SendAnalytics(AnalyticsType::RewardedShown, GAType::NONE, true, 0,
+                      {{"Point", std::string(names->Point)}});
+    }
+    if (type != OrderType::SpecialOffer) {
+        StartOrderProduction(type);
+        return;
+    }
+    // The special offer is paid at once, without production; the next order comes when the
+    // customer has left.
+    _orderSettled = true;
+    SetCustomersState(2);
+    const std::shared_ptr<Order> offer = OrderOfKind(OrderType::SpecialOffer);
+    const int price = offer ? offer->FixedPrice : 0;
+    ResourceManager::AddResourceByType(ResourceType::MONEY, price, false);
+    // Nothing else saves before the next level, and money paid must not be lost on quitting.
+    DataManager::SavePlayerPrefs();
+    GEMP::Emit(Events::PlayMoneyParticle);
+    SendAnalytics(AnalyticsType::SourceADSpecialOffer, GAType::RESOURCE, false, price);
+}
+
+void ContentManager::I_CancelOrder(const EventPayload& /*data*/) {
+    if (!OrderOpen()) return;
+    const OrderType type = _currentOrder->Type;
+    if (const SpecialOrderNames* names = NamesOf(type))
+        SendAnalytics(names->Decline, GAType::DESIGN);
+    if (type != OrderType::Auction) {
+        _orderSettled = true;
+        SetCustomersState(2);
+        return;
+    }
+    // The player took the auction customer's regular offer: the same customer, made now.
+    std::shared_ptr<Order> regular = RegularOrderForCustomerOf(*_currentOrder);
+    if (!regular) return;
+    _auctionOrderBackup = _currentOrder;
+    _currentOrder = std::move(regular);
+    StartOrderProduction(OrderType::RegularOrder);
+}
+
+void ContentManager::I_AuctionViewChangeState(
+    const std::shared_ptr<AuctionViewChangeState_Message>& data) {
+    // Without a payload this is the view's own signal to come back (sent by the step below).
+    if (!data) return;
+    SetCustomersState(data->State);
+    if (OrderOpen() && _currentOrder->Type == OrderType::Auction) AwaitAuctionTurn();
+}
+
+void ContentManager::AwaitAuctionTurn() {
+    const int turn = ++_auctionTurn;
+    Delay(AuctionTurnSeconds, [this, turn] {
+        if (turn != _auctionTurn) return;  // the customers reported, or the order moved on
+        if (!OrderOpen() || _currentOrder->Type != OrderType::Auction) return;
+        ++_auctionTurn;
+        GEMP::Emit(Events::AuctionViewChangeState);
+    });
+}
+
+void ContentManager::CharacterPivotOrderStep() {
+    // Customers only come and go at the counter between productions.
+    if (_currentStage != Stage::ORDERING || !_currentOrder) return;
+    if (_currentOrder->Type == OrderType::Auction) {
+        ++_auctionTurn;  // reported in time: no fallback
+        GEMP::Emit(Events::AuctionViewChangeState);
+        return;
+    }
+    _currentOrder->CancelOrder();
+    _currentOrder = OrderOfKind(OrderType::RegularOrder);
+    _orderSettled = false;
+    if (_currentOrder)
+        GEMP::Emit(Events::OrderPrepared, std::make_shared<OrderPrepared_Message>(_currentOrder));
+}
+
+void ContentManager::PouringOrderStep() {
+    if (_currentOrder && _currentOrder->Type == OrderType::Auction) {
+        _currentOrder->AcceptOrder();  // the winning bidder takes the first place
+        SetCustomersState(0);
+    } else if (_auctionOrderBackup) {
+        _auctionOrderBackup->CancelOrder();  // the outbid second customer goes
+        _auctionOrderBackup.reset();
+    }
+}
+
+void ContentManager::RewardCustomers() {
+    if (FreeAuctionModelNow()) {
+        if (_currentOrder) _currentOrder->HideCharacters();
+        return;
+    }
+    Delay(0.5f, [order = _currentOrder] {
+        if (order) order->Complete();
+    });
+}
+
+void ContentManager::PickNextProductionObject() {
+    PlayerPrefsDataObject& player = DataManager::PlayerData();
+    player.LastProductionObject = _currentModel;
+    player.CurrentProductionObject = player.GetNextProductionObject();
+}
+
+void ContentManager::ClearOrderCustomers() {
+    if (_currentOrder) _currentOrder->ClearOrder();
+}
+
+void ContentManager::AddProducedObjectToCollection() {
+    if (!_constructableObjectData) {
+        LogError("REWARDING finished without a produced object; nothing goes to the collection.");
+        return;
+    }
+    _constructableObjectData->SaveModelToCollection();
+    GEMP::Emit(Events::AddNewObjectToCollection,
+               std::make_shared<AddNewObjectToCollection_Message>(_constructableObjectData->Id));
+}
+
+void ContentManager::AddProducedObjectToAuction() {
+    if (!_constructableObjectData) {
+        LogError("A free-auction model ended without a produced object; the shelf stays empty.");
+        return;
+    }
+    _constructableObjectData->SaveModelToAuction();
+    GEMP::Emit(Events::FinishAuctionModel,
+               std::make_shared<FinishAuctionModel_Message>(_constructableObjectData->Id));
+}
+
+void ContentManager::I_RestartGame(const EventPayload& /*data*/) {
+    if (FreeAuctionModelNow()) AddProducedObjectToAuction();
+}

@@ -7,6 +7,10 @@
 // There is one, made from the template "ContentManager" (content/WorkshopScene), which also
 // builds every prop the line drives and sets the scene references below.
 //
+// Between two productions the line stands at ORDERING: a customer brings an order, the player
+// accepts it (some kinds only by watching a rewarded advertisement) or declines it, and an
+// accepted order starts the line; REWARDING pays the customer and stores the finished object.
+//
 // Sections: [SandBoxes] · [ContentManager] references, state, dispatch, stages, input, orders
 #pragma once
 
@@ -59,13 +63,23 @@ class ContentManager : public Component,
                        public ISelectPattern,
                        public ISaveSelectedPattern,
                        public ISelectStand,
-                       public ISaveSelectedStand {
+                       public ISaveSelectedStand,
+                       public IOrderPrepared,
+                       public IAcceptOrder,
+                       public ICancelOrder,
+                       public IOrderADWatched,
+                       public IAuctionViewChangeState,
+                       public IRestartGame {
 public:
     using ContentProductionStage = ::ContentProductionStage;
     using PlayerInputType = ::PlayerInputType;
 
     static constexpr const char* TemplateName = "ContentManager";
     static constexpr int StageCount = 12;  // ORDERING .. REWARDING
+    // How long the customers take to turn toward the other page of the auction offer. The
+    // auction view hides itself until they report that they stand; when their animation does
+    // not report it, the view is brought back after this time so the player is never stuck.
+    static constexpr float AuctionTurnSeconds = 1.f;
 
     // Turns the finished object about its own vertical axis while it waits for its pattern and
     // stand; REWARDING removes it.
@@ -112,6 +126,11 @@ public:
     // The model being built (POKING until the end of REWARDING), or null.
     static MeshUnion* ConstructableModel() { return _constructableObject; }
 
+    // The free auction's read-out (FreeAuctionManager.IsAuctionModelNow): a model for a shelf of
+    // the free auction is being made. The free auction installs it when it comes to life; unset,
+    // no free-auction model is ever being made.
+    static inline std::function<bool()> IsAuctionModelNow;
+
     // Calls `action` (if set) after `time` seconds of game time.
     void Delay(float time, std::function<void()> action);
 
@@ -129,6 +148,13 @@ public:
     void I_SaveSelectedPattern(const EventPayload& data) override;
     void I_SelectStand(const std::shared_ptr<SelectStand_Message>& data) override;
     void I_SaveSelectedStand(const EventPayload& data) override;
+    void I_OrderPrepared(const std::shared_ptr<OrderPrepared_Message>& data) override;
+    void I_AcceptOrder(const EventPayload& data) override;
+    void I_CancelOrder(const EventPayload& data) override;
+    void I_OrderADWatched(const EventPayload& data) override;
+    void I_AuctionViewChangeState(
+        const std::shared_ptr<AuctionViewChangeState_Message>& data) override;
+    void I_RestartGame(const EventPayload& data) override;
 
     // --- read-outs (screens, the tutorial, a bot, tests) ---
     ContentProductionStage CurrentStage() const { return _currentStage; }
@@ -153,9 +179,15 @@ public:
     bool IsAllSandDropped() const { return _isAllSandDropped; }
     bool ModelAtPoking() const { return _modelAtPoking; }
     const std::shared_ptr<Order>& CurrentOrder() const { return _currentOrder; }
+    // The auction the player declined for its customer's regular offer, until POURING.
+    const std::shared_ptr<Order>& AuctionOrderBackup() const { return _auctionOrderBackup; }
+    // The current order has been answered (accepted into production, paid, or declined) and
+    // takes no further answer until the next order is prepared.
+    bool IsOrderSettled() const { return _orderSettled; }
 
-    // --- order flow hooks (kept small until the order loop lands) ---
-    // Chooses the next order (when the manager comes to life and at every reset).
+    // --- the order flow ---
+    // Chooses the next order and announces it (when the manager comes to life and at every
+    // reset); customers left from an order that never reached REWARDING go first.
     void PrepareOrder();
     // Stores the produced object in the player's collection / among the auction objects.
     void AddProducedObjectToCollection();
@@ -219,12 +251,20 @@ private:
     void AssemblingInputListener(PlayerInputType, const Ray&, float) {}
     void RewardingStageInputListener(PlayerInputType, const Ray&, float) {}
 
-    // Order flow steps (stubs until the order loop lands).
+    // Order flow steps (ContentManager.cpp, "the order flow").
     void PouringOrderStep();
     void CharacterPivotOrderStep();
     void RewardCustomers();
     void PickNextProductionObject();
     void ClearOrderCustomers();
+    // The current order can still be accepted or declined.
+    bool OrderOpen() const;
+    void StartOrderProduction(OrderType type);
+    void SetCustomersState(int state);
+    void RemoveLeftoverCustomers();
+    // Brings the auction view back if the customers do not report their turn in time.
+    void AwaitAuctionTurn();
+    static bool FreeAuctionModelNow() { return IsAuctionModelNow && IsAuctionModelNow(); }
 
     ContentProductionStage _currentStage = ContentProductionStage::ORDERING;
     std::array<bool, StageCount> _completeStage{};  // ORDERING's entry is never used
@@ -247,5 +287,7 @@ private:
     MaterialPropertyBlock _sandHeatingPropertyBlock;
     std::shared_ptr<Order> _currentOrder;
     std::shared_ptr<Order> _auctionOrderBackup;
+    bool _orderSettled = false;
+    int _auctionTurn = 0;  // counts page turns; a pending fallback runs only for the latest
     bool _registered = false;
 };
