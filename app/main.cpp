@@ -17,6 +17,7 @@
 #include "platform/Storage.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "services/AutoplayBot.h"
 
 #if GW_HAVE_SDL
 #include "platform/sdl/SdlBackend.h"
@@ -35,7 +36,27 @@ struct Options {
     std::string Screenshots;
     int ScreenshotEvery = 0;
     std::string Ads;
+    int Autoplay = 0;
 };
+
+// Runs the built-in bot for `orders` orders in place of the plain frame loop; returns the exit
+// status (0: every order completed, 1: the bot got stuck).
+int RunBot(World& world, Backend& backend, int orders) {
+    // The bot prints its own lines; the game's log goes to the log file only.
+    PlatformLog::SetQuiet(true);
+    if (auto* headless = dynamic_cast<HeadlessBackend*>(&backend)) return RunAutoplay(world, *headless, orders);
+#if GW_HAVE_SDL
+    if (auto* sdl = dynamic_cast<SdlBackend*>(&backend)) {
+        ScriptedPointerScript pointer(sdl->Pointer());
+        AutoplayBot::Options botOptions;
+        botOptions.Orders = orders;
+        const AutoplayBot::Report report = RunAutoplay(world, backend, pointer, botOptions);
+        return !report.Stuck && static_cast<int>(report.Orders.size()) >= orders ? 0 : 1;
+    }
+#endif
+    std::fputs("glasswright: this backend cannot be driven by the bot\n", stderr);
+    return 1;
+}
 
 int RunGame(const Options& options) {
     if (options.SeedGiven) Random::InitState(options.Seed);
@@ -81,11 +102,16 @@ int RunGame(const Options& options) {
                    stderr);
         return 1;
     }
-    const int64_t frames = RunFrameLoop(world, *backend, options.Frames);
+    int status = 0;
+    if (options.Autoplay > 0) {
+        status = RunBot(world, *backend, options.Autoplay);
+    } else {
+        const int64_t frames = RunFrameLoop(world, *backend, options.Frames);
+        PlatformLog::Write(LogLevel::Info, "Ran " + std::to_string(frames) + " frames (" + backend->Name() + ").");
+    }
     world.NotifyQuit();
     backend->Shutdown(world);
-    PlatformLog::Write(LogLevel::Info, "Ran " + std::to_string(frames) + " frames (" + backend->Name() + ").");
-    return 0;
+    return status;
 }
 
 }  // namespace
@@ -110,6 +136,10 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_option("--ads", options.Ads,
                    "Simulate the advertisement network: fill=F (0 to 1) or off (no advertisements)");
+    app.add_option("--autoplay", options.Autoplay,
+                   "The built-in bot plays N orders through the pointer, then the game quits "
+                   "(exit status 1 when it gets stuck)")
+        ->check(CLI::NonNegativeNumber);
     CLI::App* validate = app.add_subcommand("validate-content", "Check a content document and explain every error");
     validate->add_option("FILE", options.ValidateFile, "The content document (JSON)")->required();
 

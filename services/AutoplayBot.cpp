@@ -48,51 +48,34 @@ constexpr int kAdvertAttempts = 2;
 constexpr float kTapPause = 0.4f;
 // Game seconds a finished advertisement may stay up before the bot presses its close button.
 constexpr float kCloseAfterFinish = 1.f;
-// A blow that has not ended after this many frames is let go (the button did not take it).
+// A press the blow button did not take (the glass has not grown after this many frames) is
+// let go and made again; a blow is let go after kMaxBlowFrames whatever happens.
+constexpr int kBlowTakesFrames = 15;
 constexpr int kMaxBlowFrames = 30 * 30;
 
+// Names by value: the stages, the screens (from HIDE_ALL, -1) and the kinds of order.
+constexpr const char* kStageNames[] = {"ORDERING", "POURING",    "MIXING",     "DROPPING",
+                                       "HEATING",  "POKING",     "BLOWING",    "ROLLING",
+                                       "COLORING", "PATTERNING", "ASSEMBLING", "REWARDING"};
+constexpr const char* kScreenNames[] = {"no screen",    "loading",         "start screen",
+                                        "production",   "complete screen", "fail screen",
+                                        "content shop", "collection",      "free auction"};
+constexpr const char* kOrderNames[] = {"regular order", "better order", "auction", "special offer",
+                                       "free auction"};
+
+template <size_t N>
+const char* NameOf(const char* const (&names)[N], int index) {
+    return index >= 0 && index < static_cast<int>(N) ? names[index] : "?";
+}
+
 const char* StageName(Stage stage) {
-    switch (stage) {
-        case Stage::ORDERING: return "ORDERING";
-        case Stage::POURING: return "POURING";
-        case Stage::MIXING: return "MIXING";
-        case Stage::DROPPING: return "DROPPING";
-        case Stage::HEATING: return "HEATING";
-        case Stage::POKING: return "POKING";
-        case Stage::BLOWING: return "BLOWING";
-        case Stage::ROLLING: return "ROLLING";
-        case Stage::COLORING: return "COLORING";
-        case Stage::PATTERNING: return "PATTERNING";
-        case Stage::ASSEMBLING: return "ASSEMBLING";
-        case Stage::REWARDING: return "REWARDING";
-    }
-    return "?";
+    return NameOf(kStageNames, static_cast<int>(stage));
 }
-
 const char* ScreenName(int screen) {
-    switch (static_cast<Screen>(screen)) {
-        case Screen::HIDE_ALL: return "no screen";
-        case Screen::LOAD: return "loading";
-        case Screen::START: return "start screen";
-        case Screen::HUD: return "production";
-        case Screen::COMPLETE: return "complete screen";
-        case Screen::FAIL: return "fail screen";
-        case Screen::CONTENT_SHOP: return "content shop";
-        case Screen::COLLECTION: return "collection";
-        case Screen::FREE_AUCTION: return "free auction";
-    }
-    return "no screen controller";
+    return NameOf(kScreenNames, screen + 1);
 }
-
 const char* OrderName(OrderType type) {
-    switch (type) {
-        case OrderType::RegularOrder: return "regular order";
-        case OrderType::SpecialOrder: return "better order";
-        case OrderType::Auction: return "auction";
-        case OrderType::SpecialOffer: return "special offer";
-        case OrderType::FreeAuction: return "free auction";
-    }
-    return "order";
+    return NameOf(kOrderNames, static_cast<int>(type));
 }
 
 bool PartStage(Stage stage) {
@@ -118,13 +101,27 @@ T* Cached(World& world, int& id, bool search = true) {
 
 // [PointerScript] -----------------------------------------------------------------------------
 
-void ScriptedPointerScript::Press(Vector2 at) { _pointer.Press(at); }
-void ScriptedPointerScript::MoveTo(Vector2 to, int frames) { _pointer.MoveTo(to, frames); }
-void ScriptedPointerScript::Hold(int frames) { _pointer.Hold(frames); }
-void ScriptedPointerScript::Release() { _pointer.Release(); }
-bool ScriptedPointerScript::Idle() const { return _pointer.Done(); }
-bool ScriptedPointerScript::IsDown() const { return _pointer.IsDown(); }
-Vector2 ScriptedPointerScript::Position() const { return _pointer.Position(); }
+void ScriptedPointerScript::Press(Vector2 at) {
+    _pointer.Press(at);
+}
+void ScriptedPointerScript::MoveTo(Vector2 to, int frames) {
+    _pointer.MoveTo(to, frames);
+}
+void ScriptedPointerScript::Hold(int frames) {
+    _pointer.Hold(frames);
+}
+void ScriptedPointerScript::Release() {
+    _pointer.Release();
+}
+bool ScriptedPointerScript::Idle() const {
+    return _pointer.Done();
+}
+bool ScriptedPointerScript::IsDown() const {
+    return _pointer.IsDown();
+}
+Vector2 ScriptedPointerScript::Position() const {
+    return _pointer.Position();
+}
 
 // [AutoplayBot] -------------------------------------------------------------------------------
 
@@ -185,7 +182,7 @@ AutoplayBot::Phase AutoplayBot::CurrentPhase() const {
         phase.Screen = AdvertisementScreen;
         return phase;
     }
-    phase.Screen = ui ? static_cast<int>(ui->CurrentInterface()) : -2;
+    phase.Screen = ui ? static_cast<int>(ui->CurrentInterface()) : NoInterface;
     if (ui && ui->CurrentInterface() == Screen::HUD) {
         if (const ContentManager* manager = Manager()) {
             phase.Stage = manager->CurrentStage();
@@ -197,6 +194,7 @@ AutoplayBot::Phase AutoplayBot::CurrentPhase() const {
 
 std::string AutoplayBot::PhaseName(const Phase& phase) const {
     if (phase.Screen == AdvertisementScreen) return "advertisement";
+    if (phase.Screen == NoInterface) return "no screen controller";
     if (phase.Screen != static_cast<int>(Screen::HUD)) return ScreenName(phase.Screen);
     std::string name = StageName(phase.Stage);
     if (phase.Part > 0 && ContentManager::TotalPartsNumber() > 1)
@@ -217,6 +215,41 @@ bool AutoplayBot::HitsButton(Button& button, Vector2 at) const {
     for (GameObject* hit = EventSystem::Raycast(_world, at); hit;
          hit = hit->transform().Parent() ? &hit->transform().Parent()->gameObject() : nullptr) {
         if (hit == &button.gameObject()) return true;
+    }
+    return false;
+}
+
+// Screens and buttons pop in with an animation: a finger goes down once the target stands
+// still on screen (the same rectangle on two frames in a row).
+bool AutoplayBot::Settled(const GameObject& object) {
+    const RectTransform* rect = RectTransform::Of(object);
+    if (!rect) return false;
+    const Rect now = rect->ScreenRect();
+    const bool same = object.InstanceId() == _settleId && std::fabs(now.X - _settleRect.X) < 0.5f &&
+                      std::fabs(now.Y - _settleRect.Y) < 0.5f &&
+                      std::fabs(now.Width - _settleRect.Width) < 0.5f &&
+                      std::fabs(now.Height - _settleRect.Height) < 0.5f;
+    if (!same) {
+        _settleId = object.InstanceId();
+        _settleRect = now;
+        _settleFrames = 0;
+        return false;
+    }
+    return ++_settleFrames >= 2 && now.Width >= 1.f && now.Height >= 1.f;
+}
+
+// Where a finger would land on the button: its centre, or else the part of it that shows
+// when something (a banner) covers the rest.
+bool AutoplayBot::VisiblePoint(Button& button, const RectTransform& rect, Vector2& at) const {
+    static constexpr Vector2 kSpots[] = {{0.5f, 0.5f},  {0.5f, 0.75f}, {0.5f, 0.25f}, {0.25f, 0.5f},
+                                         {0.75f, 0.5f}, {0.5f, 0.9f},  {0.5f, 0.1f}};
+    const Rect r = rect.ScreenRect();
+    for (const Vector2 spot : kSpots) {
+        const Vector2 p{r.X + spot.x * r.Width, r.Y + spot.y * r.Height};
+        if (HitsButton(button, p)) {
+            at = p;
+            return true;
+        }
     }
     return false;
 }
@@ -248,9 +281,10 @@ bool AutoplayBot::ColliderCenter(const Collider* collider, Vector2& screen, floa
     return true;
 }
 
-// A cell of the strip that is fully inside its viewport and hit where it is drawn; the bot
-// varies its choice from order to order.
-bool AutoplayBot::PickCell(ContentListInGameView& list, Vector2& at) const {
+// A cell of the strip whose centre shows inside the strip's viewport and is hit there; the
+// bot varies its choice from order to order.
+bool AutoplayBot::PickCell(ContentListInGameView& list, Vector2& at,
+                           const GameObject*& cellObject) const {
     const auto& cells = list.Cells();
     if (cells.empty()) return false;
     const size_t first = _report.Orders.size() % cells.size();
@@ -260,14 +294,16 @@ bool AutoplayBot::PickCell(ContentListInGameView& list, Vector2& at) const {
         const RectTransform* rect = RectTransform::Of(cell->gameObject());
         if (!rect) continue;
         const Vector2 center = rect->ScreenCenter();
-        const GameObject* viewport = cell->transform().Parent() && cell->transform().Parent()->Parent()
-                                         ? &cell->transform().Parent()->Parent()->gameObject()
-                                         : nullptr;
+        const GameObject* viewport =
+            cell->transform().Parent() && cell->transform().Parent()->Parent()
+                ? &cell->transform().Parent()->Parent()->gameObject()
+                : nullptr;
         if (const RectTransform* view = viewport ? RectTransform::Of(*viewport) : nullptr) {
             if (!view->ContainsScreenPoint(center)) continue;
         }
         if (cell->Button && !HitsButton(*cell->Button, center)) continue;
         at = center;
+        cellObject = &cell->gameObject();
         return true;
     }
     return false;
@@ -297,7 +333,7 @@ void AutoplayBot::Think() {
 
 void AutoplayBot::EnterPhase(const Phase& phase, double now) {
     const int order = static_cast<int>(_report.Orders.size()) + 1;
-    if (_phase.Screen != -1) {
+    if (_phase.Screen != NoPhaseYet) {
         char line[160];
         std::snprintf(line, sizeof line, "order %d | %-22s | %7.2f s", order,
                       PhaseName(_phase).c_str(), now - _phaseStart);
@@ -315,9 +351,6 @@ void AutoplayBot::EnterPhase(const Phase& phase, double now) {
         UserInterface* ui = Interface();
         const auto* view = ui ? dynamic_cast<const CompleteView*>(ui->CompleteView) : nullptr;
         _orderStars = view ? view->CurrentOrderStarCount() : 0;
-    }
-    if (phase.Screen == static_cast<int>(Screen::HUD) && !_inOrder) {
-        _inOrder = true;
     }
     if (phase.Screen == static_cast<int>(Screen::START) && !wasAdvertisement) {
         if (_sawComplete) {
@@ -350,10 +383,10 @@ void AutoplayBot::EnterPhase(const Phase& phase, double now) {
             _report.StartMoney = _report.Money = Money();
         }
         _sawComplete = false;
-        _inOrder = false;
         _orderStart = now;
         _moneyOnStartScreen = Money();
         _presentedOrder = -1;
+        _advertAttempts = 0;
         _orderType = OrderType::RegularOrder;
         if (static_cast<int>(_report.Orders.size()) >= _options.Orders) {
             _phase = phase;
@@ -380,12 +413,13 @@ void AutoplayBot::Finish() {
     char line[240];
     std::snprintf(line, sizeof line,
                   "autoplay: %d of %d orders, money %lld -> %lld (%+lld), %d stars, %d special "
-                  "offer%s paid, %.1f s of game time (%lld frames)",
+                  "offer%s paid, %d declined, %.1f s of game time (%lld frames)",
                   static_cast<int>(_report.Orders.size()), _options.Orders,
                   static_cast<long long>(_report.StartMoney), static_cast<long long>(_report.Money),
                   static_cast<long long>(_report.Money - _report.StartMoney), _report.Stars,
                   _report.SpecialOffersPaid, _report.SpecialOffersPaid == 1 ? "" : "s",
-                  _report.GameSeconds, static_cast<long long>(_report.Frames));
+                  _report.OrdersDeclined, _report.GameSeconds,
+                  static_cast<long long>(_report.Frames));
     Print(line);
     _finished = true;
     _world.RequestQuit();
@@ -415,21 +449,22 @@ void AutoplayBot::Cooldown(float seconds) {
     _cooldownUntil = _world.TimeSinceStart() + seconds;
 }
 
-bool AutoplayBot::TapButton(Button* button, const char* what) {
-    if (!Usable(button)) return false;
+AutoplayBot::Tap AutoplayBot::TapButton(Button* button, const char* what) {
+    if (!Usable(button)) return Tap::Unavailable;
+    _waitingFor = what;
     // The layout may have changed since the last canvas pass of this frame.
     Canvas::RebuildAll(_world);
     const RectTransform* rect = RectTransform::Of(button->gameObject());
-    if (!rect) return false;
-    const Vector2 at = rect->ScreenCenter();
-    if (!HitsButton(*button, at)) {
+    if (!rect || !Settled(button->gameObject())) return Tap::Waiting;
+    Vector2 at;
+    if (!VisiblePoint(*button, *rect, at)) {
         _waitingFor = std::string(what) + " to be uncovered";
-        return false;
+        return Tap::Waiting;
     }
     _pointer.Press(at);
     _pointer.Release();
     Cooldown(kTapPause);
-    return true;
+    return Tap::Tapped;
 }
 
 void AutoplayBot::Drag(Vector2 from, Vector2 to, int frames) {
@@ -463,8 +498,8 @@ void AutoplayBot::Act() {
             return ActOnCompleteScreen();
         case Screen::FAIL: {
             UserInterface* ui = Interface();
-            if (!TapButton(ui ? ui->FailRestartButton : nullptr, "the restart button"))
-                _waitingFor = "the restart button";
+            _waitingFor = "the restart button";
+            TapButton(ui ? ui->FailRestartButton : nullptr, "the restart button");
             return;
         }
         case Screen::LOAD:
@@ -488,7 +523,8 @@ void AutoplayBot::ActOnAdvertisement() {
     }
     const double now = _world.TimeSinceStart();
     if (_adFinishedAt < 0.0) _adFinishedAt = now;
-    if (now - _adFinishedAt >= kCloseAfterFinish) TapButton(network->CloseButton(), "the close button");
+    if (now - _adFinishedAt >= kCloseAfterFinish)
+        TapButton(network->CloseButton(), "the advertisement's close button");
 }
 
 void AutoplayBot::ActOnStartScreen() {
@@ -503,6 +539,7 @@ void AutoplayBot::ActOnStartScreen() {
                       static_cast<long long>(money));
         Print(line);
         _moneyOnStartScreen = money;
+        _advertAttempts = 0;  // it went through: the next offer is a new one
     }
 
     int presented = -1;
@@ -510,7 +547,9 @@ void AutoplayBot::ActOnStartScreen() {
     if (OnScreen(ui->SpecailOrderView)) presented = static_cast<int>(OrderType::SpecialOrder);
     if (OnScreen(ui->AuctionView)) presented = static_cast<int>(OrderType::Auction);
     if (OnScreen(ui->SpecialOfferView)) presented = static_cast<int>(OrderType::SpecialOffer);
-    if (presented != _presentedOrder) {
+    // An accepted offer's view goes while its advertisement runs and comes back if that was
+    // refused: the attempts count until another kind of order is presented.
+    if (presented != -1 && presented != _presentedOrder) {
         _presentedOrder = presented;
         _advertAttempts = 0;
     }
@@ -519,7 +558,7 @@ void AutoplayBot::ActOnStartScreen() {
     switch (presented) {
         case static_cast<int>(OrderType::RegularOrder):
             _waitingFor = "the START button";
-            if (TapButton(ui->MainMenu.StartButton, "the START button"))
+            if (TapButton(ui->MainMenu.StartButton, "the START button") == Tap::Tapped)
                 _orderType = OrderType::RegularOrder;
             return;
         case static_cast<int>(OrderType::SpecialOrder):
@@ -537,12 +576,12 @@ void AutoplayBot::ActOnStartScreen() {
             }
             _waitingFor = "the order's buttons";
             if (viaAdvert) {
-                if (TapButton(accept, "the accept button")) {
+                if (TapButton(accept, "the accept button") == Tap::Tapped) {
                     ++_advertAttempts;
                     _orderType = static_cast<OrderType>(presented);
                 }
-            } else {
-                TapButton(cancel, "the decline button");
+            } else if (TapButton(cancel, "the decline button") == Tap::Tapped) {
+                ++_report.OrdersDeclined;
             }
             return;
         }
@@ -554,16 +593,21 @@ void AutoplayBot::ActOnStartScreen() {
             }
             _waitingFor = "the auction's buttons";
             if (viaAdvert) {
-                if (TapButton(view->AcceptAuctionButton, "the auction's accept button")) {
+                const Tap tap = TapButton(view->AcceptAuctionButton, "the auction's accept button");
+                if (tap == Tap::Tapped) {
                     ++_advertAttempts;
                     _orderType = OrderType::Auction;
-                } else {
+                } else if (tap == Tap::Unavailable) {
                     TapButton(view->CheckBetterOffer, "the better offer button");
                 }
-            } else if (TapButton(view->AcceptRegularButton, "the regular offer button")) {
-                _orderType = OrderType::RegularOrder;
             } else {
-                TapButton(view->CheckOffer, "the back button");
+                const Tap tap = TapButton(view->AcceptRegularButton, "the regular offer button");
+                if (tap == Tap::Tapped) {
+                    _orderType = OrderType::RegularOrder;
+                    ++_report.OrdersDeclined;
+                } else if (tap == Tap::Unavailable) {
+                    TapButton(view->CheckOffer, "the back button");
+                }
             }
             return;
         }
@@ -601,11 +645,8 @@ void AutoplayBot::ActOnProduction() {
         }
         case Stage::MIXING: {
             _waitingFor = "the sand to be mixed";
-            float radius = 0.f;
-            if (!manager->IsStageComplete(stage) &&
-                ColliderCenter(manager->SandBunchCollider, at, &radius)) {
+            if (!manager->IsStageComplete(stage) && ColliderCenter(manager->SandBunchCollider, at))
                 PressAndHold(at, Gesture::Mix);
-            }
             return;
         }
         case Stage::DROPPING:
@@ -644,17 +685,20 @@ void AutoplayBot::ActOnProduction() {
                 return;
             Canvas::RebuildAll(_world);
             const RectTransform* rect = RectTransform::Of(hold->gameObject());
-            if (!rect || !HitsButton(*hold->Button, rect->ScreenCenter())) return;
+            Vector2 spot;
+            if (!rect || !Settled(hold->gameObject()) || !VisiblePoint(*hold->Button, *rect, spot))
+                return;
             _lastWeight = ContentManager::ConstructableModel()->CurrentWeight();
             _blowStep = 0.f;
-            PressAndHold(rect->ScreenCenter(), Gesture::Blow);
+            PressAndHold(spot, Gesture::Blow);
             return;
         }
         case Stage::ROLLING: {
             _waitingFor = "the glass to be rolled";
             if (manager->IsStageComplete(stage)) return;
             MeshUnion* glass = ContentManager::ConstructableModel();
-            const Collider* collider = glass ? glass->gameObject().GetComponent<Collider>() : nullptr;
+            const Collider* collider =
+                glass ? glass->gameObject().GetComponent<Collider>() : nullptr;
             float radius = 0.f;
             if (!ColliderCenter(collider, at, &radius)) return;
             // The rod brings the glass to the marver: start once it has come to rest.
@@ -664,9 +708,8 @@ void AutoplayBot::ActOnProduction() {
                 return;
             }
             if (++_glassSteady < 3) return;
-            _rollFrom = at - Vector2(0.7f * radius, 0.f);
             _rollStep = 0;
-            PressAndHold(_rollFrom, Gesture::Roll);
+            PressAndHold(at - Vector2(0.7f * radius, 0.f), Gesture::Roll);
             return;
         }
         case Stage::COLORING:
@@ -683,10 +726,12 @@ void AutoplayBot::ActOnProduction() {
                 return;
             }
             Canvas::RebuildAll(_world);
-            if (!PickCell(*list, at)) {
+            const GameObject* cell = nullptr;
+            if (!PickCell(*list, at, cell)) {
                 _waitingFor = "an element in the strip to choose";
                 return;
             }
+            if (!Settled(*cell)) return;
             if (stage == Stage::ASSEMBLING) {
                 // Up out of the strip first (a sideways start would scroll it), then onto the
                 // object in the middle of the screen.
@@ -734,8 +779,9 @@ void AutoplayBot::ContinueGesture() {
             const int k = _gestureFrames;
             const float x = -0.8f + 0.16f * static_cast<float>(k % 11);
             const float z = -0.8f + 0.2f * static_cast<float>((k / 11) % 9);
-            const Vector3 point = bounds.Center + Vector3(x * bounds.Extents.x, 0.5f * bounds.Extents.y,
-                                                          z * bounds.Extents.z);
+            const Vector3 point =
+                bounds.Center +
+                Vector3(x * bounds.Extents.x, 0.5f * bounds.Extents.y, z * bounds.Extents.z);
             Vector2 at;
             if (!Project(point, at)) at = _pointer.Position();
             _pointer.MoveTo(at, 2);
@@ -758,6 +804,7 @@ void AutoplayBot::ContinueGesture() {
             const float weight = glass->CurrentWeight();
             if (_lastWeight - weight > 1e-6f) _blowStep = _lastWeight - weight;
             _lastWeight = weight;
+            if (_blowStep <= 0.f && _gestureFrames > kBlowTakesFrames) return EndGesture();
             // The release reaches the button a frame later, which may still blow _blowLag
             // steps: let go when the weight then is the nearest the target it can come.
             const float atRelease = weight - static_cast<float>(_blowLag) * _blowStep;
@@ -774,7 +821,8 @@ void AutoplayBot::ContinueGesture() {
             if (!manager || stage != Stage::ROLLING || manager->IsStageComplete(stage))
                 return EndGesture();
             MeshUnion* glass = ContentManager::ConstructableModel();
-            const Collider* collider = glass ? glass->gameObject().GetComponent<Collider>() : nullptr;
+            const Collider* collider =
+                glass ? glass->gameObject().GetComponent<Collider>() : nullptr;
             Vector2 center;
             float radius = 0.f;
             if (!ColliderCenter(collider, center, &radius)) return EndGesture();
@@ -793,19 +841,34 @@ void AutoplayBot::ActOnCompleteScreen() {
     auto* view = ui ? dynamic_cast<CompleteView*>(ui->CompleteView) : nullptr;
     _waitingFor = "the collect buttons";
     if (!view) return;
-    if (TapButton(view->CloseNewShapeButton, "the shape window's close button")) return;
-    if (TapButton(view->CompleteAuctionButton, "the auction button")) return;
-    if (_options.PreferRewardedCollect && _rewardedAttempts < 1 &&
-        TapButton(view->CompleteWithADButton, "the rewarded collect button")) {
-        ++_rewardedAttempts;
-        _rewardedCollect = true;
-        Cooldown(CompleteView::CollectRequestDelay + kTapPause);
+    // In order of preference; the first one on screen is pressed (or waited for).
+    enum class Kind { Window, Auction, Rewarded, Plain };
+    struct Candidate {
+        Button* Target;
+        Kind What;
+        const char* Name;
+    };
+    const bool rewarded = _options.PreferRewardedCollect && _rewardedAttempts < 1;
+    const Candidate candidates[] = {
+        {view->CloseNewShapeButton, Kind::Window, "the shape window's close button"},
+        {view->CompleteAuctionButton, Kind::Auction, "the auction button"},
+        {rewarded ? view->CompleteWithADButton : nullptr, Kind::Rewarded,
+         "the rewarded collect button"},
+        {view->CompleteButton, Kind::Plain, "the collect button"},
+        {view->CompleteWithoutADButton, Kind::Plain, "the plain collect button"},
+    };
+    for (const Candidate& candidate : candidates) {
+        const Tap tap = TapButton(candidate.Target, candidate.Name);
+        if (tap == Tap::Unavailable) continue;
+        if (tap == Tap::Waiting) return;
+        if (candidate.What == Kind::Rewarded) {
+            ++_rewardedAttempts;
+            _rewardedCollect = true;
+        } else if (candidate.What != Kind::Window) {
+            _rewardedCollect = false;
+        }
+        if (candidate.What != Kind::Window) Cooldown(CompleteView::CollectRequestDelay + kTapPause);
         return;
-    }
-    if (TapButton(view->CompleteButton, "the collect button") ||
-        TapButton(view->CompleteWithoutADButton, "the plain collect button")) {
-        _rewardedCollect = false;
-        Cooldown(CompleteView::CollectRequestDelay + kTapPause);
     }
 }
 

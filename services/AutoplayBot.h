@@ -48,6 +48,7 @@ class ContentManager;
 class GameObject;
 class HeadlessBackend;
 class HouseAdNetwork;
+class RectTransform;
 class ScriptedPointer;
 class UserInterface;
 class World;
@@ -126,6 +127,7 @@ public:
     struct Report {
         std::vector<OrderResult> Orders;
         int SpecialOffersPaid = 0;  // special offers paid without a production
+        int OrdersDeclined = 0;     // better orders, auctions and offers turned down
         int Stars = 0;
         int64_t StartMoney = 0;
         int64_t Money = 0;
@@ -150,7 +152,7 @@ public:
 private:
     // What the player is looking at: a screen, and during production the stage.
     struct Phase {
-        int Screen = 0;  // UserInterface::Interfaces, or AdvertisementScreen
+        int Screen = 0;  // UserInterface::Interfaces, or one of the values below
         ContentProductionStage Stage = ContentProductionStage::ORDERING;
         int Part = 0;  // the part being made, for the stages that repeat per part
         bool operator==(const Phase&) const = default;
@@ -158,10 +160,12 @@ private:
     // The continuous gestures: the pointer stays down while the bot watches the game.
     enum class Gesture { None, Mix, Heat, Blow, Roll };
 
-    static constexpr int AdvertisementScreen = 100;
+    // Phase::Screen values besides the screen controller's states.
+    static constexpr int AdvertisementScreen = 100;  // an advertisement covers the game
+    static constexpr int NoInterface = -2;           // no screen controller in the scene
+    static constexpr int NoPhaseYet = -3;            // before the first frame
 
     void Think();
-    void Observe();
     Phase CurrentPhase() const;
     std::string PhaseName(const Phase& phase) const;
     void EnterPhase(const Phase& phase, double now);
@@ -178,19 +182,23 @@ private:
     void ContinueGesture();
     void EndGesture();
 
-    // Pointer gestures.
-    bool TapButton(Button* button, const char* what);
+    // Pointer gestures. A tap is made, waited for (the button is shown but still moving or
+    // covered), or impossible (the button is not shown or not usable).
+    enum class Tap { Tapped, Waiting, Unavailable };
+    Tap TapButton(Button* button, const char* what);
     void Drag(Vector2 from, Vector2 to, int frames);
     void PressAndHold(Vector2 at, Gesture gesture);
     void Cooldown(float seconds);
 
     // Reading the screen and the workshop.
     bool Usable(Button* button) const;
+    bool Settled(const GameObject& object);
     bool OnScreen(const GameObject* object) const;
     bool HitsButton(Button& button, Vector2 at) const;
+    bool VisiblePoint(Button& button, const RectTransform& rect, Vector2& at) const;
     bool Project(Vector3 world, Vector2& screen) const;
     bool ColliderCenter(const Collider* collider, Vector2& screen, float* radius = nullptr) const;
-    bool PickCell(ContentListInGameView& list, Vector2& at) const;
+    bool PickCell(ContentListInGameView& list, Vector2& at, const GameObject*& cellObject) const;
     UserInterface* Interface() const;
     ContentManager* Manager() const;
     HouseAdNetwork* AdNetwork() const;
@@ -211,14 +219,13 @@ private:
     mutable bool _networkSearched = false;
 
     // The phase and its timing.
-    Phase _phase{-1, ContentProductionStage::ORDERING, 0};
+    Phase _phase{NoPhaseYet, ContentProductionStage::ORDERING, 0};
     double _phaseStart = 0.0;
     double _startTime = 0.0;
     double _cooldownUntil = 0.0;
     std::string _waitingFor;
 
     // The order in progress.
-    bool _inOrder = false;  // an order was started (or accepted) and not yet rounded off
     bool _sawComplete = false;
     double _orderStart = 0.0;
     int _orderStars = 0;
@@ -238,12 +245,14 @@ private:
     int _blowLag = 1;  // blow steps between the decision to let go and the release's arrival
     float _blowReleaseWeight = 0.f;
     bool _blowLearn = false;
-    Vector2 _rollFrom{0.f};
     int _rollStep = 0;
     bool _cellChosen = false;
     Vector2 _lastGlass{-1.f};
     int _glassSteady = 0;
     double _adFinishedAt = -1.0;
+    int _settleId = 0;
+    Rect _settleRect;
+    int _settleFrames = 0;
 };
 
 // [RunAutoplay] -------------------------------------------------------------------------------

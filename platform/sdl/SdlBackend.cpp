@@ -209,6 +209,8 @@ void SdlBackend::PollEvents(World& world) {
                 break;
         }
     }
+    // A scripted pointer (the autoplay bot) plays after the devices, so it wins the frame.
+    _pointer.Step();
 }
 
 float SdlBackend::FrameDelta(World& world) {

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/headless/ScriptedPointer.h"
 
 struct SdlBackendOptions {
     int Width = 540;  // window size in screen coordinates (offscreen: pixels)
@@ -71,6 +72,9 @@ public:
     // Draw calls of the last frame drawn.
     int LastDrawCalls() const;
     GlRenderer* Renderer() const { return _renderer.get(); }
+    // A scripted pointer played into Input after the devices every frame (the autoplay bot
+    // drives a window this way); without steps it changes nothing.
+    ScriptedPointer& Pointer() { return _pointer; }
 
 private:
     void UpdateScreenSize();
@@ -88,6 +92,7 @@ private:
     bool _paused = false;
     bool _minimised = false;
     bool _sdlStarted = false;
+    ScriptedPointer _pointer;
 };
 
 // Makes the desktop backend. The per-user data directory is applied at once (the given one, or
