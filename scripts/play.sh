@@ -10,12 +10,8 @@ fi
 shots=build/screenshots
 rm -rf "$shots"
 echo "No display found: playing one order offscreen with the autoplay bot."
-args=(--screenshots "$shots")
-if "$bin" --help 2>/dev/null | grep -q -- '--autoplay'; then
-  args+=(--autoplay 1)
-else
-  args+=(--frames 900)
-fi
+# A picture every tenth frame keeps a run to about 150 pictures.
+args=(--screenshots "$shots" --screenshot-every 10 --autoplay 1)
 status=0
 "$bin" "${args[@]}" "$@" || status=$?
 echo "Pictures of the run are in $shots (final.png is the last frame)."
