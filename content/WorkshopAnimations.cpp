@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "content/CustomerFigures.h"
 #include "content/WorkshopScene.h"
 #include "core/events/SharedTypes.h"
 #include "platform/Animation.h"
@@ -369,25 +370,68 @@ static std::shared_ptr<AnimatorController> MakePokingRod() {
 
 // --- the customers -------------------------------------------------------------------------
 
+// The parent carries both customers' places between the door and the counter while the
+// figures walk on the spot (content/CustomerFigures.h), so its walks take the figures' times.
 static std::shared_ptr<AnimatorController> MakeCustomers() {
+    using CustomerFigures::ArriveSeconds;
+    using CustomerFigures::LeaveSeconds;
     auto c = std::make_shared<AnimatorController>("Customers");
     c->AddInt("State", 0);
+    c->AddTrigger(CustomersNewcomer);
     const Vector3 place = WorkshopLayout::Customers;
     const Vector3 door = place + Vector3(1.3f, 0.f, 0.1f);
     const Vector3 looking = place + Vector3(-0.15f, 0.f, 0.f);
-    Clip arrive = AnimationClip::Create("Customers_Arrive", 2.f);
-    arrive->Position("", {{0.f, door}, {2.f, place}});
-    Clip look = AnimationClip::Create("Customers_LookAuction", 0.6f);
-    look->Position("", {{0.f, place}, {0.6f, looking}});
-    Clip leave = AnimationClip::Create("Customers_Leave", 2.f);
-    leave->Position("", {{0.f, place}, {2.f, door}});
-    leave->AddEvent(2.f, 0);  // reached the door
+    // The figures walk in for this long, easing into the place, then turn to the counter.
+    constexpr float walkIn = ArriveSeconds - 0.4f;
+    constexpr float setOff = 0.25f;  // the figures turn round before they walk out
+    auto at = [](const std::string& name, Vector3 where) {
+        Clip clip = AnimationClip::Create(name, 0.f);
+        clip->Position("", {{0.f, where}});
+        return clip;
+    };
+
+    Clip gone = at("Customers_Gone", door);
+    Clip arrive = AnimationClip::Create("Customers_Arrive", ArriveSeconds);
+    AnimationTrack& walk = arrive->AddTrack("", AnimationTrack::Property::LocalPosition);
+    for (const float u : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) {
+        const float eased = u * 0.8f + u * u * (3.f - 2.f * u) * 0.2f;
+        walk.AddKey(u * walkIn, Vector4(glm::mix(door, place, eased), 0.f));
+    }
+    Clip atCounter = at("Customers_AtCounter", place);
+    // Both turns report when done: the auction view waits for it on every page switch.
+    Clip look = AnimationClip::Create("Customers_LookAuction", CustomersLook);
+    look->Position("", {{0.f, place}, {CustomersLook, looking}});
+    look->AddEvent(CustomersLook, CustomersTurned);
+    Clip turnBack = AnimationClip::Create("Customers_TurnBack", CustomersTurnBack);
+    turnBack->Position("", {{0.f, looking}, {CustomersTurnBack, place}});
+    turnBack->AddEvent(CustomersTurnBack, CustomersTurned);
+    Clip leave = AnimationClip::Create("Customers_Leave", LeaveSeconds);
+    leave->Position("", {{0.f, place}, {setOff, place}, {LeaveSeconds, door}});
+    leave->AddEvent(LeaveSeconds, CustomersLeft);
+
+    c->AddState("Gone", gone);  // the default: nobody has come in yet
     c->AddState("Arrive", arrive);
+    c->AddState("AtCounter", atCounter);
     c->AddState("LookAuction", look);
+    c->AddState("TurnBack", turnBack);
     c->AddState("Leave", leave);
-    c->AddAnyStateTransition("Arrive").WhenEquals("State", 0).WithDuration(0.2f);
-    c->AddAnyStateTransition("LookAuction").WhenEquals("State", 1).WithDuration(0.2f);
-    c->AddAnyStateTransition("Leave").WhenEquals("State", 2).WithDuration(0.2f);
+
+    // A new order's customers come in from the door, whatever the parent was doing: after
+    // REWARDING the parent stands at the counter with "State" already 0.
+    c->AddAnyStateTransition("Arrive").WhenTriggered(CustomersNewcomer).AllowTransitionToSelf();
+    // Asked back without new customers, the same ones walk in again.
+    c->AddTransition("Gone", "Arrive").WhenEquals("State", 0);
+    c->AddTransition("Arrive", "AtCounter").AfterExitTime(1.f);
+    c->AddTransition("TurnBack", "AtCounter").AfterExitTime(1.f);
+    // The turns start at once, even during the walk in: the view is hidden until they report.
+    for (const char* from : {"Arrive", "AtCounter", "TurnBack"})
+        c->AddTransition(from, "LookAuction").WhenEquals("State", 1).WithDuration(0.3f);
+    c->AddTransition("LookAuction", "TurnBack").WhenEquals("State", 0).WithDuration(0.1f);
+    // Leaving interrupts anything but itself and reports once, at the door; the parent then
+    // waits there, out of sight, so a "State" still 2 cannot send it out again.
+    for (const char* from : {"Arrive", "AtCounter", "LookAuction", "TurnBack"})
+        c->AddTransition(from, "Leave").WhenEquals("State", 2).WithDuration(0.3f);
+    c->AddTransition("Leave", "Gone").AfterExitTime(1.f);
     return c;
 }
 

@@ -24,6 +24,16 @@ inline constexpr float AtBench = 1.6f;        // the rod at "State" 6, and at 8
 inline constexpr float LeftBench = 0.2f;      // the rod at "State" 7, first report
 inline constexpr float AtMarver = 2.f;        // the rod at "State" 7, second report
 
+// The customers' parent: "State" 0 at the counter, 1 looking at the auction offer, 2 out of
+// the door; trigger CustomersNewcomer walks a new order's customers in from the door. Every
+// move the order flow waits for ends with a CharacterPivotAnimation report from the parent:
+// a leaving once it is through the door, a turn to the offer or back once it is done.
+inline constexpr const char* CustomersNewcomer = "Newcomer";
+inline constexpr int CustomersLeft = 0;           // report id: through the door
+inline constexpr int CustomersTurned = 1;         // report id: turned to the offer or back
+inline constexpr float CustomersLook = 0.6f;      // seconds of turning to the offer
+inline constexpr float CustomersTurnBack = 0.4f;  // seconds of turning back to the counter
+
 // A pose of an object in its parent's space.
 struct Pose {
     Vector3 Position{0.f};

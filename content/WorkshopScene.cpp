@@ -1,10 +1,12 @@
 // WorkshopScene: the room, the camera rig and the "ContentManager" template with its props.
 #include "content/WorkshopScene.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "content/WorkshopAnimations.h"
 #include "content/WorkshopMeshes.h"
@@ -44,6 +46,36 @@ protected:
         if (system && !system->IsAlive()) gameObject().SetActive(false);
     }
 };
+
+// On the customers' parent, ahead of its Animator: a figure that appears at one of the places
+// (a new order's customer) is walked in from the door. The order flow asks for "State" 0 for
+// every new order, which the parent may already be in (after REWARDING), so the parent's
+// value alone cannot tell a new customer from one who stayed. Figures that only move between
+// the places (the auction's winner) are not new.
+class WalkInNewcomers : public Component {
+protected:
+    void Update() override {
+        std::vector<int> present;
+        for (const Transform* place : transform().Children()) {
+            for (const Transform* figure : place->Children())
+                present.push_back(figure->gameObject().InstanceId());
+        }
+        std::sort(present.begin(), present.end());
+        const bool newcomer =
+            !std::includes(_present.begin(), _present.end(), present.begin(), present.end());
+        _present = std::move(present);
+        if (!newcomer) return;
+        if (auto* animator = gameObject().GetComponent<Animator>())
+            animator->SetTrigger(WorkshopAnimations::CustomersNewcomer);
+    }
+
+private:
+    std::vector<int> _present;  // sorted instance ids of the figures seen last frame
+};
+
+static_assert(WorkshopAnimations::CustomersLook < ContentManager::AuctionTurnSeconds &&
+                  WorkshopAnimations::CustomersTurnBack < ContentManager::AuctionTurnSeconds,
+              "the customers' turns must report before the order flow stops waiting for them");
 
 namespace Palette {
 constexpr Color Wood{0.56f, 0.39f, 0.23f, 1.f};
@@ -359,6 +391,8 @@ void BuildPivotsAndEffects(World& world, Transform* root, ContentManager& manage
     manager.CharacterPivotAuction =
         &Empty(world, &customers.transform(), "CharacterPivotAuction", CustomerAuctionOffset)
              .transform();
+    // The watcher goes first, so a newcomer's walk starts in the frame it is seen.
+    customers.AddComponent<WalkInNewcomers>();
     manager.CharacterParentAnimator =
         &customers.AddComponent<Animator>(WorkshopAnimations::Customers());
     customers.AddComponent<AnimationEvent>(AnimationEvents::CharacterPivotAnimation);

@@ -11,7 +11,8 @@
 //                    arrival at the bench (BLOWING); 7 reports when it leaves the bench (BLOWING)
 //                    and again on arrival at the marver (ROLLING); 8 reports on arrival back at
 //                    the bench (COLORING). Each report comes after the camera has arrived.
-//   customers        "State" 2 (leave) ends with CharacterPivotAnimation.
+//   customers        "State" 2 (leave) ends with CharacterPivotAnimation (id 0); turning to look
+//                    at the auction offer (1) and back (0) each end with one too (id 1).
 //
 // Boot: GameScene registers the templates (RegisterTemplates) and builds the room and the rig
 // (Build) once; the factory later copies "ContentManager" when start-up asks for it.

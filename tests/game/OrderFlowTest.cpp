@@ -404,12 +404,10 @@ TEST_F(OrderFlowTest, TurningTheAuctionPageBringsTheViewBackOnce) {
     Tick(static_cast<int>(2.f * ContentManager::AuctionTurnSeconds / Frame));
     EXPECT_EQ(Orders.ViewComebacks, 1);
 
-    // Customers that report their turn themselves bring it back, and only once.
+    // The customers' turn-back clip reports by itself and brings the view back, only once.
     Orders.Clear();
     GEMP::Emit(Events::AuctionViewChangeState, std::make_shared<AuctionViewChangeState_Message>(0));
     EXPECT_EQ(CustomersState(), 0);
-    GEMP::Emit(Events::AnimationEvent, std::make_shared<AnimationEvent_Message>(
-                                           AnimationEvents::CharacterPivotAnimation, 0));
     Tick(static_cast<int>(2.f * ContentManager::AuctionTurnSeconds / Frame));
     EXPECT_EQ(Orders.ViewComebacks, 1);
     EXPECT_EQ(Manager->CurrentOrder()->Type, OrderType::Auction) << "the auction was dropped";
