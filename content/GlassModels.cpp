@@ -372,15 +372,15 @@ struct BodySpec {
 
 // A body: bottom pole at the origin (green), top pole red, blue and yellow on the +x seam,
 // magenta on the -x column. Its gather is a small round blob standing on the origin.
-PartShapes BodyShapes(const BodySpec& spec) {
-    const std::vector<Vector2> curve = DenseCurve(spec.Profile);
+PartShapes BodyShapes(const BodySpec& body) {
+    const std::vector<Vector2> curve = DenseCurve(body.Profile);
     std::vector<Ring> rings = Resample(curve, kBodyRings);
     std::vector<int> taken;
-    const int blue = PlaceRingAtHeight(rings, curve, spec.BlueY, taken);
+    const int blue = PlaceRingAtHeight(rings, curve, body.BlueY, taken);
     taken.push_back(blue);
-    const int yellow = PlaceRingAtHeight(rings, curve, spec.YellowY, taken);
+    const int yellow = PlaceRingAtHeight(rings, curve, body.YellowY, taken);
     taken.push_back(yellow);
-    const int magenta = PlaceRingAtHeight(rings, curve, spec.MagentaY, taken);
+    const int magenta = PlaceRingAtHeight(rings, curve, body.MagentaY, taken);
 
     PartShapes out;
     out.Topology = LatheGrid(rings, kBodySegments);
@@ -457,13 +457,13 @@ struct TubeSpec {
 
 // A swept tube with flat caps; each cap's centre (a pole) sits exactly on the path's end, so a
 // coloured cap centre is the joint. Its gather is the tube shrunk toward the joint.
-PartShapes TubeShapes(const TubeSpec& spec) {
+PartShapes TubeShapes(const TubeSpec& tube) {
     // Arc length along the path, to space the rings evenly.
     constexpr int kSamples = 512;
     std::vector<float> arc(kSamples + 1, 0.f);
     for (int k = 1; k <= kSamples; ++k) {
-        arc[k] = arc[k - 1] + glm::length(spec.Path.At(static_cast<float>(k) / kSamples) -
-                                          spec.Path.At(static_cast<float>(k - 1) / kSamples));
+        arc[k] = arc[k - 1] + glm::length(tube.Path.At(static_cast<float>(k) / kSamples) -
+                                          tube.Path.At(static_cast<float>(k - 1) / kSamples));
     }
     const float length = arc.back();
     auto paramAt = [&](float s) {
@@ -483,8 +483,8 @@ PartShapes TubeShapes(const TubeSpec& spec) {
     };
     std::vector<Row> rows;
     auto radiusAt = [&](float s) {
-        const float flare = spec.EndFlare * std::max(0.f, (s - 0.85f) / 0.15f);
-        return glm::mix(spec.StartRadius, spec.EndRadius, s) + flare;
+        const float flare = tube.EndFlare * std::max(0.f, (s - 0.85f) / 0.15f);
+        return glm::mix(tube.StartRadius, tube.EndRadius, s) + flare;
     };
     rows.push_back({0.f, 0.f, false});
     rows.push_back({0.f, radiusAt(0.f), false});
@@ -504,8 +504,8 @@ PartShapes TubeShapes(const TubeSpec& spec) {
         grid.V.push_back(row.S);
     }
     grid.Colors.assign(static_cast<size_t>(grid.Count()), Colors::White);
-    PaintRow(grid, 0, spec.StartColor);
-    if (spec.EndColor) PaintRow(grid, grid.Rows - 1, *spec.EndColor);
+    PaintRow(grid, 0, tube.StartColor);
+    if (tube.EndColor) PaintRow(grid, grid.Rows - 1, *tube.EndColor);
 
     out.Rolled.resize(static_cast<size_t>(grid.Count()));
     out.Base.resize(out.Rolled.size());
@@ -513,8 +513,8 @@ PartShapes TubeShapes(const TubeSpec& spec) {
     for (int r = 0; r < grid.Rows; ++r) {
         const Row& row = rows[static_cast<size_t>(r)];
         const float t = row.S <= 0.f ? 0.f : (row.S >= 1.f ? 1.f : paramAt(row.S * length));
-        const Vector3 centre = spec.Path.At(t);
-        const Vector3 tangent = spec.Path.Tangent(t);
+        const Vector3 centre = tube.Path.At(t);
+        const Vector3 tangent = tube.Path.Tangent(t);
         const Vector3 normal(-tangent.y, tangent.x, 0.f);
         const Vector3 binormal(0.f, 0.f, 1.f);
         for (int col = 0; col < grid.Cols(); ++col) {
