@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/UIBuild.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/Mesh.h"
@@ -18,6 +19,8 @@
 #include "ui/UserInterface.h"
 
 namespace CompleteScreenContent {
+
+using namespace UIBuild;
 
 namespace {
 
@@ -45,70 +48,12 @@ const Color Card{1.f, 0.98f, 0.94f, 1.f};
 const char* const StarNames[3] = {"CompleteLeftStar", "CompleteStar", "CompleteRightStar"};
 const char* const GlowNames[3] = {"GlowLeft", "GlowCentre", "GlowRight"};
 
-RectTransform& RectOf(GameObject& object) {
-    return *object.GetComponent<RectTransform>();
-}
-
-void Stretch(GameObject& object) {
-    RectTransform& rect = RectOf(object);
-    rect.SetAnchors({0.f, 0.f}, {1.f, 1.f});
-    rect.SetSizeDelta({0.f, 0.f});
-    rect.SetAnchoredPosition({0.f, 0.f});
-}
-
-GameObject& Element(const std::string& name, Transform& parent, Vector2 position, Vector2 size) {
-    GameObject& object = CreateUIObject(name, &parent);
-    RectTransform& rect = RectOf(object);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return object;
-}
-
-Image& Panel(GameObject& object, Color color, bool blocksTouches = false) {
-    Image& image = object.AddComponent<Image>();
-    image.SetColor(color);
-    image.RaycastTarget = blocksTouches;
-    return image;
-}
-
-Text& Label(GameObject& object, const std::string& text, int fontSize, Color color,
-            Text::FontStyle style = Text::FontStyle::Bold) {
-    Text& label = object.AddComponent<Text>();
-    label.SetText(text);
-    label.FontSize = fontSize;
-    label.Style = style;
-    label.Alignment = TextAnchor::MiddleCenter;
-    label.HorizontalOverflow = Text::HorizontalWrap::Overflow;
-    label.VerticalOverflow = Text::VerticalWrap::Overflow;
-    label.SetColor(color);
-    return label;
-}
-
-// A label filling `parent`.
-Text& Caption(Transform& parent, const std::string& name, const std::string& text, int fontSize,
-              Color color) {
-    GameObject& object = CreateUIObject(name, &parent);
-    Stretch(object);
-    return Label(object, text, fontSize, color);
-}
-
-Button& PushButton(Transform& parent, const std::string& name, Vector2 position, Vector2 size,
-                   Color color, const std::string& caption, int fontSize) {
-    GameObject& object = Element(name, parent, position, size);
-    Image& image = Panel(object, color, true);
-    Button& button = object.AddComponent<Button>();
-    button.TargetGraphic = &image;
-    Caption(object.transform(), "Label", caption, fontSize, Colors::White);
-    object.SetActive(false);  // the pass shows the buttons it offers
-    return button;
-}
-
 // A gold coin and an amount beside it.
 Text& Amount(GameObject& row, const std::string& name) {
-    GameObject& coin = Element("Coin", row.transform(), {-150.f, 0.f}, {110.f, 110.f});
-    Label(coin, "\u25CF", 110, Gold);
-    GameObject& amount = Element(name, row.transform(), {60.f, 0.f}, {320.f, 120.f});
-    return Label(amount, "+0", 96, Colors::White);
+    GameObject& coin = Element("Coin", row.transform(), Centre, {-150.f, 0.f}, {110.f, 110.f});
+    Label(coin, "\u25CF", 110, Gold, TextFit::OverflowAll);
+    GameObject& amount = Element(name, row.transform(), Centre, {60.f, 0.f}, {320.f, 120.f});
+    return Label(amount, "+0", 96, Colors::White, TextFit::OverflowAll);
 }
 
 // [Shape previews] --------------------------------------------------------------------------
@@ -285,23 +230,25 @@ void Confetti(GameObject& object, Color color, uint32_t seed) {
 // [The screen] ------------------------------------------------------------------------------
 
 void BuildStars(Transform& screen, CompleteView& view) {
-    GameObject& stars = Element("Stars", screen, {0.f, StarsY}, {760.f, 320.f});
-    GameObject& glow = CreateUIObject("Glow", &stars.transform());
-    Stretch(glow);
+    GameObject& stars = Element("Stars", screen, Centre, {0.f, StarsY}, {760.f, 320.f});
+    GameObject& glow = StretchedElement("Glow", stars.transform());
     for (int k = 0; k < 3; ++k) {
-        GameObject& halo = Element(GlowNames[k], glow.transform(), StarOffsets[k], {300.f, 300.f});
-        Label(halo, "\u2605", StarFontSizes[k] + 70, Color(1.f, 0.93f, 0.55f, 0.45f));
+        GameObject& halo =
+            Element(GlowNames[k], glow.transform(), Centre, StarOffsets[k], {300.f, 300.f});
+        Label(halo, "\u2605", StarFontSizes[k] + 70, Color(1.f, 0.93f, 0.55f, 0.45f),
+              TextFit::OverflowAll);
         halo.SetActive(false);
     }
     for (int k = 0; k < 3; ++k) {
         GameObject& slot = Element(std::string("Slot") + std::to_string(k), stars.transform(),
-                                   StarOffsets[k], {260.f, 260.f});
-        Label(slot, "\u2605", StarFontSizes[k], StarSlot);
+                                   Centre, StarOffsets[k], {260.f, 260.f});
+        Label(slot, "\u2605", StarFontSizes[k], StarSlot, TextFit::OverflowAll);
     }
     GameObject* rated[3] = {};
     for (int k = 0; k < 3; ++k) {
-        GameObject& star = Element(StarNames[k], stars.transform(), StarOffsets[k], {260.f, 260.f});
-        Label(star, "\u2605", StarFontSizes[k], Gold);
+        GameObject& star =
+            Element(StarNames[k], stars.transform(), Centre, StarOffsets[k], {260.f, 260.f});
+        Label(star, "\u2605", StarFontSizes[k], Gold, TextFit::OverflowAll);
         star.SetActive(false);
         rated[k] = &star;
     }
@@ -314,22 +261,23 @@ void BuildStars(Transform& screen, CompleteView& view) {
 }
 
 void BuildNextShape(Transform& screen, CompleteView& view) {
-    GameObject& bar = Element("NextShape", screen, {0.f, NextShapeY}, {900.f, 190.f});
-    Panel(bar, Color(0.f, 0.f, 0.f, 0.28f));
-    GameObject& heading = Element("Heading", bar.transform(), {SliderX, 52.f}, {560.f, 60.f});
-    Label(heading, "Next shape", 40, Color(1.f, 1.f, 1.f, 0.85f), Text::FontStyle::Normal);
+    GameObject& bar = Element("NextShape", screen, Centre, {0.f, NextShapeY}, {900.f, 190.f});
+    Panel(bar, Color(0.f, 0.f, 0.f, 0.28f), false);
+    GameObject& heading =
+        Element("Heading", bar.transform(), Centre, {SliderX, 52.f}, {560.f, 60.f});
+    Label(heading, "Next shape", 40, Color(1.f, 1.f, 1.f, 0.85f), TextFit::OverflowAll,
+          Text::FontStyle::Normal);
 
     GameObject& anchor =
-        Element("NextShapeParent", bar.transform(), {-350.f, -10.f}, {150.f, 150.f});
+        Element("NextShapeParent", bar.transform(), Centre, {-350.f, -10.f}, {150.f, 150.f});
     anchor.AddComponent<ShapePreviewFit>().Box = 130.f;
     view.NextShapeParent = &anchor.transform();
 
     GameObject& sliderObject =
-        Element("NextShapeSlider", bar.transform(), {SliderX, -10.f}, {560.f, 46.f});
-    Panel(sliderObject, Color(0.f, 0.f, 0.f, 0.45f));
-    GameObject& fill = CreateUIObject("Fill", &sliderObject.transform());
-    Stretch(fill);
-    Panel(fill, Gold);
+        Element("NextShapeSlider", bar.transform(), Centre, {SliderX, -10.f}, {560.f, 46.f});
+    Panel(sliderObject, Color(0.f, 0.f, 0.f, 0.45f), false);
+    GameObject& fill = StretchedElement("Fill", sliderObject.transform());
+    Panel(fill, Gold, false);
     Slider& slider = sliderObject.AddComponent<Slider>();
     slider.FillRect = fill.GetComponent<RectTransform>();
     slider.TransitionType = Selectable::Transition::None;
@@ -338,14 +286,16 @@ void BuildNextShape(Transform& screen, CompleteView& view) {
     view.NextShapeSliderAnimator = &Animate(sliderObject, SliderBumpController());
 
     GameObject& count =
-        Element("NextShapeText", bar.transform(), {SliderX + 330.f, -10.f}, {160.f, 70.f});
-    view.NextShapeText = &Label(count, "0/0", 48, Colors::White);
+        Element("NextShapeText", bar.transform(), Centre, {SliderX + 330.f, -10.f}, {160.f, 70.f});
+    view.NextShapeText = &Label(count, "0/0", 48, Colors::White, TextFit::OverflowAll);
     bar.SetActive(false);
     view.NextShape = &bar;
 
-    GameObject& done = Element("AllShapesOpened", screen, {0.f, NextShapeY}, {900.f, 150.f});
-    Panel(done, Color(0.f, 0.f, 0.f, 0.28f));
-    Caption(done.transform(), "Label", "Every shape is unlocked!", 52, Colors::White);
+    GameObject& done =
+        Element("AllShapesOpened", screen, Centre, {0.f, NextShapeY}, {900.f, 150.f});
+    Panel(done, Color(0.f, 0.f, 0.f, 0.28f), false);
+    Caption(done.transform(), "Label", "Every shape is unlocked!", 52, Colors::White,
+            TextFit::OverflowAll);
     done.SetActive(false);
     view.AllShapesOpened = &done;
 }
@@ -355,8 +305,8 @@ void BuildFlyingStars(Transform& screen, CompleteView& view) {
     for (int i = 0; i < FlyingStars; ++i) {
         const Vector2 from = Vector2(0.f, StarsY) + StarOffsets[i];
         GameObject& star =
-            Element("StarParticle_" + std::to_string(i), screen, from, {160.f, 160.f});
-        Label(star, "\u2605", 150, Gold);
+            Element("StarParticle_" + std::to_string(i), screen, Centre, from, {160.f, 160.f});
+        Label(star, "\u2605", 150, Gold, TextFit::OverflowAll);
         Animate(star, FlyingStarController(i, from, target));
         star.AddComponent<AnimationEvent>(AnimationEvents::CompleteViewStarAnimation);
         star.SetActive(false);
@@ -365,59 +315,65 @@ void BuildFlyingStars(Transform& screen, CompleteView& view) {
 }
 
 void BuildButtons(Transform& screen, CompleteView& view) {
-    view.CompleteButton =
-        &PushButton(screen, CompleteView::CompleteButtonName, {0.f, ButtonY}, {620.f, 170.f},
-                    Color(0.22f, 0.66f, 0.33f, 1.f), "Collect", 72);
-    view.CompleteWithADButton =
-        &PushButton(screen, CompleteView::CompleteWithADButtonName, {0.f, ButtonY}, {700.f, 190.f},
-                    Color(0.96f, 0.55f, 0.12f, 1.f), "\u25B6  Collect \u00D75", 72);
+    view.CompleteButton = &PushButton(
+        Element(CompleteView::CompleteButtonName, screen, Centre, {0.f, ButtonY}, {620.f, 170.f}),
+        Color(0.22f, 0.66f, 0.33f, 1.f), "Collect", 72, TextFit::OverflowAll);
+    view.CompleteWithADButton = &PushButton(Element(CompleteView::CompleteWithADButtonName, screen,
+                                                    Centre, {0.f, ButtonY}, {700.f, 190.f}),
+                                            Color(0.96f, 0.55f, 0.12f, 1.f),
+                                            "\u25B6  Collect \u00D75", 72, TextFit::OverflowAll);
     view.CompleteWithoutADButton =
-        &PushButton(screen, CompleteView::CompleteWithoutADButtonName, {0.f, DeclineY},
-                    {460.f, 110.f}, Color(0.f, 0.f, 0.f, 0.30f), "No, thanks", 48);
+        &PushButton(Element(CompleteView::CompleteWithoutADButtonName, screen, Centre,
+                            {0.f, DeclineY}, {460.f, 110.f}),
+                    Color(0.f, 0.f, 0.f, 0.30f), "No, thanks", 48, TextFit::OverflowAll);
     view.CompleteAuctionButton =
-        &PushButton(screen, CompleteView::CompleteAuctionButtonName, {0.f, ButtonY}, {700.f, 170.f},
-                    Color(0.52f, 0.33f, 0.78f, 1.f), "To the auction", 68);
+        &PushButton(Element(CompleteView::CompleteAuctionButtonName, screen, Centre, {0.f, ButtonY},
+                            {700.f, 170.f}),
+                    Color(0.52f, 0.33f, 0.78f, 1.f), "To the auction", 68, TextFit::OverflowAll);
+    // The pass shows the buttons it offers.
+    for (Button* button : {view.CompleteButton, view.CompleteWithADButton,
+                           view.CompleteWithoutADButton, view.CompleteAuctionButton}) {
+        button->gameObject().SetActive(false);
+    }
 }
 
 void BuildRewardCount(Transform& screen, CompleteView& view) {
-    GameObject& root = CreateUIObject("NextShapeRewardCount", &screen);
-    Stretch(root);
+    GameObject& root = StretchedElement("NextShapeRewardCount", screen);
 
-    GameObject& reward = Element("RewardPanel", root.transform(), {0.f, RewardY}, {760.f, 150.f});
-    GameObject& standard = CreateUIObject("RewardCount", &reward.transform());
-    Stretch(standard);
+    GameObject& reward =
+        Element("RewardPanel", root.transform(), Centre, {0.f, RewardY}, {760.f, 150.f});
+    GameObject& standard = StretchedElement("RewardCount", reward.transform());
     view.CompleteRewardText = &Amount(standard, "CompleteRewardText");
-    GameObject& auction = CreateUIObject("AuctionRewardCount", &reward.transform());
-    Stretch(auction);
+    GameObject& auction = StretchedElement("AuctionRewardCount", reward.transform());
     view.CompleteAuctionRewardText = &Amount(auction, "CompleteAuctionRewardText");
     auction.SetActive(false);
     GameObject& timer =
-        Element("CompleteAuctionTimer", reward.transform(), {0.f, -95.f}, {600.f, 60.f});
-    GameObject& time = CreateUIObject("CompleteAuctionTime", &timer.transform());
-    Stretch(time);
-    view.CompleteAuctionTime =
-        &Label(time, "", 44, Color(1.f, 1.f, 1.f, 0.9f), Text::FontStyle::Normal);
+        Element("CompleteAuctionTimer", reward.transform(), Centre, {0.f, -95.f}, {600.f, 60.f});
+    GameObject& time = StretchedElement("CompleteAuctionTime", timer.transform());
+    view.CompleteAuctionTime = &Label(time, "", 44, Color(1.f, 1.f, 1.f, 0.9f),
+                                      TextFit::OverflowAll, Text::FontStyle::Normal);
     timer.SetActive(false);
     view.RewardCount = &standard;
     view.AuctionRewardCount = &auction;
     view.CompleteAuctionTimer = &timer;
     reward.SetActive(false);
 
-    GameObject& unlocked = CreateUIObject("ShapeUnlockedWindow", &root.transform());
-    Stretch(unlocked);
+    GameObject& unlocked = StretchedElement("ShapeUnlockedWindow", root.transform());
     Panel(unlocked, Color(0.f, 0.f, 0.f, 0.62f), true);  // nothing behind takes a touch
-    GameObject& window = Element("Window", unlocked.transform(), {0.f, -40.f}, {820.f, 900.f});
+    GameObject& window =
+        Element("Window", unlocked.transform(), Centre, {0.f, -40.f}, {820.f, 900.f});
     Panel(window, Card, true);
-    GameObject& heading = Element("Heading", window.transform(), {0.f, 340.f}, {760.f, 120.f});
-    Label(heading, "New shape!", 84, Ink);
-    GameObject& anchor = Element("ShapeParent", window.transform(), {0.f, -10.f}, {300.f, 300.f});
+    GameObject& heading =
+        Element("Heading", window.transform(), Centre, {0.f, 340.f}, {760.f, 120.f});
+    Label(heading, "New shape!", 84, Ink, TextFit::OverflowAll);
+    GameObject& anchor =
+        Element("ShapeParent", window.transform(), Centre, {0.f, -10.f}, {300.f, 300.f});
     anchor.AddComponent<ShapePreviewFit>().Box = 300.f;
     view.ShapeParent = &anchor.transform();
-    Button& close =
-        PushButton(window.transform(), CompleteView::CloseNewShapeButtonName, {0.f, -330.f},
-                   {480.f, 150.f}, Color(0.22f, 0.66f, 0.33f, 1.f), "Great!", 64);
-    close.gameObject().SetActive(true);
-    view.CloseNewShapeButton = &close;
+    view.CloseNewShapeButton =
+        &PushButton(Element(CompleteView::CloseNewShapeButtonName, window.transform(), Centre,
+                            {0.f, -330.f}, {480.f, 150.f}),
+                    Color(0.22f, 0.66f, 0.33f, 1.f), "Great!", 64, TextFit::OverflowAll);
     unlocked.SetActive(false);
 
     view.NextShapeRewardCountAnimator = &Animate(root, RewardCountController());
@@ -431,8 +387,7 @@ CompleteView* Build(UserInterface& ui) {
     GameObject* screen = ui.CompleteScreen;
     if (!screen) {
         // No container in the frame: the screen gets its own, under the controller.
-        screen = &CreateUIObject(CompleteScreenName, &ui.transform());
-        Stretch(*screen);
+        screen = &StretchedElement(CompleteScreenName, ui.transform());
         screen->SetActive(false);
         ui.CompleteScreen = screen;
     }
@@ -440,17 +395,19 @@ CompleteView* Build(UserInterface& ui) {
     view.CompleteScreen = screen;
     Transform& root = screen->transform();
 
-    GameObject& title = Element("CompleteTitleText", root, {0.f, TitleY}, {1000.f, 260.f});
-    view.CompleteTitleText = &Label(title, "Order\nComplete!", 112, Colors::White);
+    GameObject& title = Element("CompleteTitleText", root, Centre, {0.f, TitleY}, {1000.f, 260.f});
+    view.CompleteTitleText =
+        &Label(title, "Order\nComplete!", 112, Colors::White, TextFit::OverflowAll);
     view.CompleteTitleText->LineSpacing = 0.9f;
 
     BuildStars(root, view);
 
     GameObject& model =
-        Element("CompleteProductionObjectParent", root, {0.f, ModelY}, {500.f, 500.f});
+        Element("CompleteProductionObjectParent", root, Centre, {0.f, ModelY}, {500.f, 500.f});
     view.CompleteProductionObjectParent = &model.transform();
 
-    GameObject& celebration = Element("CompleteParticles", root, {0.f, StarsY}, {10.f, 10.f});
+    GameObject& celebration =
+        Element("CompleteParticles", root, Centre, {0.f, StarsY}, {10.f, 10.f});
     // The cone opens along +z; turned to open upwards.
     celebration.transform().SetLocalEulerAngles(Vector3(-90.f, 0.f, 0.f));
     Confetti(celebration, Gold, 11u);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/UIBuild.h"
 #include "meta/ContentElementInGameView.h"
 #include "meta/ContentListInGameView.h"
 #include "platform/GameObject.h"
@@ -27,6 +28,8 @@
 #include "ui/OnDragDropUIAction.h"
 
 namespace InGameListsContent {
+
+using namespace UIBuild;
 
 namespace {
 
@@ -156,45 +159,6 @@ void RegisterRoundSprite() {
     Texture::Register(RoundSprite, Texture::Create(RoundSprite, Size, Size, std::move(pixels)));
 }
 
-RectTransform& RectOf(GameObject& object) {
-    return *object.GetComponent<RectTransform>();
-}
-
-void Stretch(GameObject& object) {
-    RectTransform& rect = RectOf(object);
-    rect.SetAnchors({0.f, 0.f}, {1.f, 1.f});
-    rect.SetSizeDelta({0.f, 0.f});
-    rect.SetAnchoredPosition({0.f, 0.f});
-}
-
-void Place(GameObject& object, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
-    RectTransform& rect = RectOf(object);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot(pivot);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-}
-
-Text& Label(Transform& parent, const std::string& text, int fontSize) {
-    GameObject& object = CreateUIObject("Label", &parent);
-    Stretch(object);
-    Text& label = object.AddComponent<Text>();
-    label.SetText(text);
-    label.FontSize = fontSize;
-    label.Style = Text::FontStyle::Bold;
-    label.Alignment = TextAnchor::MiddleCenter;
-    label.SetColor(Colors::White);
-    return label;
-}
-
-Button& PushButton(GameObject& object, Color color) {
-    Image& image = object.AddComponent<Image>();
-    image.SetColor(color);
-    Button& button = object.AddComponent<Button>();
-    button.TargetGraphic = &image;
-    return button;
-}
-
 // [Cells] ----------------------------------------------------------------------------------
 
 constexpr Vector2 CellSize{220.f, 250.f};
@@ -209,19 +173,13 @@ void BuildCell(GameObject& root, ElementType kind) {
     World& world = root.GetWorld();
     RectTransform& rect = root.AddComponent<RectTransform>();
     rect.SetSizeDelta(CellSize);
-    Image& background = root.AddComponent<Image>();
-    background.SetColor(Color(0.96f, 0.94f, 0.90f, 0.92f));
-    Button& button = root.AddComponent<Button>();
-    button.TargetGraphic = &background;
+    Button& button = PushButton(root, Color(0.96f, 0.94f, 0.90f, 0.92f));
     ContentElementInGameView& view = root.AddComponent<ContentElementInGameView>();
     view.Kind = kind;
     view.Button = &button;
 
-    GameObject& selection = CreateUIObject("Selection", &root.transform());
-    Stretch(selection);
-    Image& mark = selection.AddComponent<Image>();
-    mark.SetColor(Color(1.f, 0.78f, 0.18f, 0.6f));
-    mark.RaycastTarget = false;
+    GameObject& selection = StretchedElement("Selection", root.transform());
+    Panel(selection, Color(1.f, 0.78f, 0.18f, 0.6f), false);
     selection.SetActive(false);
     view.Selection = &selection;
 
@@ -321,8 +279,7 @@ void RegisterTemplates() {
 }
 
 ContentListInGameView& BuildList(Transform& parent, ElementType kind) {
-    GameObject& root = CreateUIObject(ListName(kind), &parent);
-    Stretch(root);
+    GameObject& root = StretchedElement(ListName(kind), parent);
     ContentListInGameView& list = root.AddComponent<ContentListInGameView>();
 
     // The strip along the bottom of the screen.
@@ -332,7 +289,7 @@ ContentListInGameView& BuildList(Transform& parent, ElementType kind) {
     stripRect.SetPivot({0.5f, 0.f});
     stripRect.SetSizeDelta({0.f, 300.f});
     stripRect.SetAnchoredPosition({0.f, 40.f});
-    strip.AddComponent<Image>().SetColor(Color(0.10f, 0.12f, 0.16f, 0.72f));
+    Panel(strip, Color(0.10f, 0.12f, 0.16f, 0.72f), true);
 
     GameObject& viewport = CreateUIObject(ViewportName, &strip.transform());
     RectTransform& viewRect = RectOf(viewport);
@@ -340,7 +297,7 @@ ContentListInGameView& BuildList(Transform& parent, ElementType kind) {
     viewRect.SetOffsetMin({20.f, 20.f});
     viewRect.SetOffsetMax({-20.f, -20.f});
     // Transparent, but hit, so a drag anywhere in the strip scrolls it.
-    viewport.AddComponent<Image>().SetColor(Color(1.f, 1.f, 1.f, 0.f));
+    Panel(viewport, Color(1.f, 1.f, 1.f, 0.f), true);
     viewport.AddComponent<RectMask2D>();
     viewport.AddComponent<MaskComponent>();
     ScrollRect& scroll = viewport.AddComponent<ScrollRect>();
@@ -369,16 +326,16 @@ ContentListInGameView& BuildList(Transform& parent, ElementType kind) {
     scroll.Viewport = &viewRect;
     list.Content = &content;
 
-    GameObject& accept = CreateUIObject(AcceptName(kind), &root.transform());
-    Place(accept, {1.f, 0.f}, {1.f, 0.f}, {-40.f, 370.f}, {300.f, 130.f});
-    list.AcceptButton = &PushButton(accept, Color(0.20f, 0.66f, 0.32f, 1.f));
-    Label(accept.transform(), "OK", 56);
+    GameObject& accept = Element(AcceptName(kind), root.transform(), {1.f, 0.f}, {-40.f, 370.f},
+                                 {300.f, 130.f}, {1.f, 0.f});
+    list.AcceptButton =
+        &PushButton(accept, Color(0.20f, 0.66f, 0.32f, 1.f), "OK", 56, TextFit::Wrap);
     accept.SetActive(false);
 
     if (kind == ElementType::Stand) {
         // Centred on the screen over the object, clear of the strip; it draws nothing.
-        GameObject& dropArea = CreateUIObject(OnDragDropUIAction::DropAreaName, &root.transform());
-        Place(dropArea, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {760.f, 860.f});
+        Element(OnDragDropUIAction::DropAreaName, root.transform(), Centre, {0.f, 0.f},
+                {760.f, 860.f});
     }
 
     root.SetActive(false);
@@ -386,26 +343,24 @@ ContentListInGameView& BuildList(Transform& parent, ElementType kind) {
 }
 
 BlowingView& BuildBlowingView(Transform& parent, VibrationComponent* vibration) {
-    GameObject& root = CreateUIObject(BlowingViewName, &parent);
-    Stretch(root);
+    GameObject& root = StretchedElement(BlowingViewName, parent);
     BlowingView& view = root.AddComponent<BlowingView>();
     if (!vibration) vibration = &root.AddComponent<VibrationComponent>();
 
-    GameObject& blow = CreateUIObject(BlowingView::BlowButtonName, &root.transform());
-    Place(blow, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 200.f}, {360.f, 360.f});
+    GameObject& blow = Element(BlowingView::BlowButtonName, root.transform(), {0.5f, 0.f},
+                               {0.f, 200.f}, {360.f, 360.f}, {0.5f, 0.f});
     Button& blowButton = PushButton(blow, Color(0.93f, 0.45f, 0.16f, 1.f));
     blow.GetComponent<Image>()->SpriteName = RoundSprite;
     blow.GetComponent<Image>()->PreserveAspect = true;
-    Label(blow.transform(), "BLOW", 72);
+    Caption(blow.transform(), "Label", "BLOW", 72, Colors::White, TextFit::Wrap);
     OnHoldButton& hold = blow.AddComponent<OnHoldButton>();
     hold.Button = &blowButton;
     hold.VibrationComponent = vibration;
     view.BlowButton = &hold;
 
-    GameObject& ok = CreateUIObject(BlowingView::OkButtonName, &root.transform());
-    Place(ok, {1.f, 0.f}, {1.f, 0.f}, {-40.f, 260.f}, {240.f, 120.f});
-    view.OkButton = &PushButton(ok, Color(0.20f, 0.66f, 0.32f, 1.f));
-    Label(ok.transform(), "OK", 52);
+    GameObject& ok = Element(BlowingView::OkButtonName, root.transform(), {1.f, 0.f},
+                             {-40.f, 260.f}, {240.f, 120.f}, {1.f, 0.f});
+    view.OkButton = &PushButton(ok, Color(0.20f, 0.66f, 0.32f, 1.f), "OK", 52, TextFit::Wrap);
     ok.SetActive(false);  // shown by the screen's own animation, if at all
 
     root.SetActive(false);

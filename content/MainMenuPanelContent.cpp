@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/ScreensContent.h"
+#include "content/UIBuild.h"
 #include "core/LogSystem.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
@@ -18,6 +19,8 @@
 #include "ui/UserInterface.h"
 
 namespace MainMenuPanelContent {
+
+using namespace UIBuild;
 
 namespace {
 
@@ -40,57 +43,10 @@ constexpr TabLook Tabs[3] = {
     {"ThirdTabContent", "ThirdTabButtonStub", "The glass inflates faster"},
 };
 
-RectTransform& RectOf(GameObject& object) {
-    return *object.GetComponent<RectTransform>();
-}
-
-void Stretch(GameObject& object) {
-    RectTransform& rect = RectOf(object);
-    rect.SetAnchors({0.f, 0.f}, {1.f, 1.f});
-    rect.SetSizeDelta({0.f, 0.f});
-    rect.SetAnchoredPosition({0.f, 0.f});
-}
-
-GameObject& Element(const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
-                    Vector2 size) {
-    GameObject& object = CreateUIObject(name, &parent);
-    RectTransform& rect = RectOf(object);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return object;
-}
-
-Image& Panel(GameObject& object, Color color, bool blocksTouches) {
-    Image& image = object.AddComponent<Image>();
-    image.SetColor(color);
-    image.RaycastTarget = blocksTouches;
-    return image;
-}
-
-Text& Label(GameObject& object, const std::string& text, int fontSize, Color color,
-            Text::FontStyle style = Text::FontStyle::Bold) {
-    Text& label = object.AddComponent<Text>();
-    label.SetText(text);
-    label.FontSize = fontSize;
-    label.Style = style;
-    label.Alignment = TextAnchor::MiddleCenter;
-    label.HorizontalOverflow = Text::HorizontalWrap::Overflow;
-    label.SetColor(color);
-    return label;
-}
-
-Button& PushButton(GameObject& object, Color color) {
-    Image& image = Panel(object, color, true);
-    Button& button = object.AddComponent<Button>();
-    button.TargetGraphic = &image;
-    return button;
-}
-
 // A red dot at the top-right corner of `owner`, hidden.
 GameObject& Badge(Transform& owner, const char* name) {
     GameObject& badge = Element(name, owner, {1.f, 1.f}, {-22.f, -22.f}, {56.f, 56.f});
-    Label(badge, "\u25CF", 60, BadgeColor);
+    Label(badge, "\u25CF", 60, BadgeColor, TextFit::OverflowSides);
     badge.SetActive(false);
     return badge;
 }
@@ -115,11 +71,11 @@ std::shared_ptr<AnimatorController> ShakeController() {
 void FillTabContent(StartView& view, GameObject& content, int index) {
     Transform& box = content.transform();
     GameObject& name = Element("Name", box, {0.5f, 1.f}, {0.f, -45.f}, {900.f, 70.f});
-    view.TabsNameText.push_back(&Label(name, "", 54, Paper));
+    view.TabsNameText.push_back(&Label(name, "", 54, Paper, TextFit::OverflowSides));
     GameObject& level = Element("Level", box, {0.5f, 1.f}, {0.f, -105.f}, {900.f, 56.f});
-    view.TabsLevelText.push_back(&Label(level, "Lvl 1", 42, Gold));
+    view.TabsLevelText.push_back(&Label(level, "Lvl 1", 42, Gold, TextFit::OverflowSides));
     GameObject& effect = Element("Effect", box, {0.5f, 1.f}, {0.f, -155.f}, {900.f, 48.f});
-    Label(effect, Tabs[index].Effect, 34, Pale, Text::FontStyle::Normal);
+    Label(effect, Tabs[index].Effect, 34, Pale, TextFit::OverflowSides, Text::FontStyle::Normal);
 
     // Buy: child 0 a shine, child 1 the content that shakes when the money is short.
     GameObject& buy =
@@ -131,23 +87,19 @@ void FillTabContent(StartView& view, GameObject& content, int index) {
     shineRect.SetSizeDelta({-24.f, 10.f});
     shineRect.SetAnchoredPosition({0.f, -12.f});
     Panel(shine, Color(1.f, 1.f, 1.f, 0.25f), false);
-    GameObject& shaker = CreateUIObject("Content", &buy.transform());
-    Stretch(shaker);
+    GameObject& shaker = StretchedElement("Content", buy.transform());
     shaker.AddComponent<Animator>().SetController(ShakeController());
-    GameObject& coin =
-        Element("Coin", shaker.transform(), {0.5f, 0.5f}, {-120.f, 0.f}, {80.f, 80.f});
-    Label(coin, "\u25CF", 80, Gold);
-    GameObject& price =
-        Element("Price", shaker.transform(), {0.5f, 0.5f}, {40.f, 0.f}, {300.f, 100.f});
-    view.TabsPriceText.push_back(&Label(price, "0", 62, Paper));
+    GameObject& coin = Element("Coin", shaker.transform(), Centre, {-120.f, 0.f}, {80.f, 80.f});
+    Label(coin, "\u25CF", 80, Gold, TextFit::OverflowSides);
+    GameObject& price = Element("Price", shaker.transform(), Centre, {40.f, 0.f}, {300.f, 100.f});
+    view.TabsPriceText.push_back(&Label(price, "0", 62, Paper, TextFit::OverflowSides));
     view.TabsLevelUpButton.push_back(&buyButton);
 
     GameObject& watch = Element(StartView::LevelUpButtonADName(index), box, {0.5f, 0.f},
                                 {0.f, 95.f}, {520.f, 140.f});
     Button& watchButton = PushButton(watch, AdvertColor);
-    GameObject& caption = CreateUIObject("Label", &watch.transform());
-    Stretch(caption);
-    Label(caption, "\u25B6  Watch to upgrade", 44, Paper);
+    Caption(watch.transform(), "Label", "\u25B6  Watch to upgrade", 44, Paper,
+            TextFit::OverflowSides);
     watch.SetActive(false);
     view.TabsLevelUpButtonAD.push_back(&watchButton);
 }
@@ -220,8 +172,7 @@ StartView* Build(UserInterface& ui) {
             menu.BottomPanel ? ScreensContent::Find(*menu.BottomPanel, Tabs[i].Content) : nullptr;
         if (!contents[i]) {
             // Without the frame's content box the tab still gets one, on the start screen.
-            contents[i] = &CreateUIObject(Tabs[i].Content, &screen->transform());
-            Stretch(*contents[i]);
+            contents[i] = &StretchedElement(Tabs[i].Content, screen->transform());
             contents[i]->SetActive(false);
         }
         FillTabContent(view, *contents[i], i);
@@ -245,8 +196,7 @@ StartView* Build(UserInterface& ui) {
     }
 
     // The cover lies over the menu and under the panel.
-    GameObject& cover = CreateUIObject(StartView::FullScreenButtonName, &screen->transform());
-    Stretch(cover);
+    GameObject& cover = StretchedElement(StartView::FullScreenButtonName, screen->transform());
     Button& coverButton = PushButton(cover, Color(0.f, 0.f, 0.f, 0.35f));
     coverButton.TransitionType = Selectable::Transition::None;
     if (menu.BottomPanel && menu.BottomPanel->transform().Parent() == &screen->transform()) {
@@ -256,7 +206,7 @@ StartView* Build(UserInterface& ui) {
     view.FullScreenButton = &coverButton;
 
     GameObject& effect =
-        Element("UpgradeParticle", screen->transform(), {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
+        Element("UpgradeParticle", screen->transform(), Centre, {0.f, 0.f}, {10.f, 10.f});
     UpgradeEffect(effect);
     effect.SetActive(false);
     view.UpgradeParticle = &effect;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/InGameListsContent.h"
+#include "content/UIBuild.h"
 #include "core/NumbersConverter.h"
 #include "platform/Animation.h"
 #include "platform/Animator.h"
@@ -25,6 +26,8 @@
 #include "ui/UserInterface.h"
 
 namespace ScreensContent {
+
+using namespace UIBuild;
 
 namespace {
 
@@ -52,78 +55,18 @@ constexpr float kBannerHeight = 160.f;
 
 // [Building blocks] ----------------------------------------------------------------------------
 
-RectTransform& RectOf(GameObject& object) {
-    return *object.GetComponent<RectTransform>();
-}
-
-GameObject& Stretch(const std::string& name, Transform& parent) {
-    GameObject& object = CreateUIObject(name, &parent);
-    RectTransform& rect = RectOf(object);
-    rect.SetAnchors({0.f, 0.f}, {1.f, 1.f});
-    rect.SetSizeDelta({0.f, 0.f});
-    rect.SetAnchoredPosition({0.f, 0.f});
-    return object;
-}
-
-// An element of `size` whose pivot sits at `position` from the point `anchor` of its parent.
-GameObject& Box(const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
-                Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
-    GameObject& object = CreateUIObject(name, &parent);
-    RectTransform& rect = RectOf(object);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot(pivot);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return object;
-}
-
-Image& Fill(GameObject& object, Color color, bool raycastTarget = false) {
-    Image& image = object.AddComponent<Image>();
-    image.SetColor(color);
-    image.RaycastTarget = raycastTarget;
-    return image;
-}
-
-Text& Label(const std::string& name, Transform& parent, Vector2 position, Vector2 size,
-            const std::string& text, int fontSize, Color color,
-            TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false) {
-    GameObject& object = Box(name, parent, {0.5f, 0.5f}, position, size);
-    Text& label = object.AddComponent<Text>();
-    label.SetText(text);
-    label.FontSize = fontSize;
-    label.SetColor(color);
-    label.Alignment = alignment;
-    label.Style = bold ? Text::FontStyle::Bold : Text::FontStyle::Normal;
-    label.HorizontalOverflow = Text::HorizontalWrap::Wrap;
-    return label;
-}
-
-// A push button with a coloured face and a centred caption.
-Button& PushButton(const std::string& name, Transform& parent, Vector2 anchor, Vector2 position,
-                   Vector2 size, Color face, const std::string& caption, int fontSize) {
-    GameObject& object = Box(name, parent, anchor, position, size);
-    Image& image = Fill(object, face, true);
-    Button& button = object.AddComponent<Button>();
-    button.TargetGraphic = &image;
-    Text& label = Label("Label", object.transform(), {0.f, 0.f}, size, caption, fontSize, kWhite,
-                        TextAnchor::MiddleCenter, true);
-    RectOf(label.gameObject()).SetAnchors({0.f, 0.f}, {1.f, 1.f});
-    RectOf(label.gameObject()).SetSizeDelta({0.f, 0.f});
-    return button;
-}
-
 // A card at the top half of the screen where the order of the moment is presented.
 GameObject& OrderCard(const std::string& name, Transform& parent, const std::string& title) {
-    GameObject& card = Box(name, parent, {0.5f, 1.f}, {0.f, kCardY}, kCardSize);
-    Fill(card, kCard);
-    Label(name + "Title", card.transform(), {0.f, 160.f}, {800.f, 70.f}, title, 46, kCardText,
-          TextAnchor::MiddleCenter, true);
+    GameObject& card = Element(name, parent, {0.5f, 1.f}, {0.f, kCardY}, kCardSize);
+    Panel(card, kCard, false);
+    Label(Element(name + "Title", card.transform(), Centre, {0.f, 160.f}, {800.f, 70.f}), title, 46,
+          kCardText, TextFit::Wrap);
     return card;
 }
 
 // The model spot on the left of an order card.
 Transform& ModelSpot(const std::string& name, GameObject& card) {
-    return Box(name, card.transform(), {0.5f, 0.5f}, {-230.f, 40.f}, {300.f, 260.f}).transform();
+    return Element(name, card.transform(), Centre, {-230.f, 40.f}, {300.f, 260.f}).transform();
 }
 
 // [Animations] ---------------------------------------------------------------------------------
@@ -283,21 +226,22 @@ std::shared_ptr<AnimatorController> MainMenuAnimator() {
 namespace {
 
 void BuildLoadingScreen(UserInterface& ui, Transform& root) {
-    GameObject& screen = Stretch("LoadingScreen", root);
-    Fill(screen, kInk, true);
-    Label("GameTitle", screen.transform(), {0.f, 260.f}, {1000.f, 170.f}, "Glasswright", 130,
-          kWhite, TextAnchor::MiddleCenter, true);
-    Label("GameSubtitle", screen.transform(), {0.f, 130.f}, {1000.f, 70.f}, "a glass workshop", 50,
-          Color(0.75f, 0.82f, 0.95f, 1.f));
-    Label("LoadingText", screen.transform(), {0.f, -370.f}, {800.f, 60.f}, "Loading...", 44,
-          kWhite);
+    GameObject& screen = StretchedElement("LoadingScreen", root);
+    Panel(screen, kInk, true);
+    Label(Element("GameTitle", screen.transform(), Centre, {0.f, 260.f}, {1000.f, 170.f}),
+          "Glasswright", 130, kWhite, TextFit::Wrap);
+    Label(Element("GameSubtitle", screen.transform(), Centre, {0.f, 130.f}, {1000.f, 70.f}),
+          "a glass workshop", 50, Color(0.75f, 0.82f, 0.95f, 1.f), TextFit::Wrap,
+          Text::FontStyle::Normal);
+    Label(Element("LoadingText", screen.transform(), Centre, {0.f, -370.f}, {800.f, 60.f}),
+          "Loading...", 44, kWhite, TextFit::Wrap, Text::FontStyle::Normal);
 
     GameObject& bar =
-        Box("LoadingProgress", screen.transform(), {0.5f, 0.5f}, {0.f, -450.f}, {720.f, 56.f});
-    Fill(bar, Color(1.f, 1.f, 1.f, 0.18f));
-    GameObject& area = Stretch("FillArea", bar.transform());
-    GameObject& fill = Stretch("Fill", area.transform());
-    Fill(fill, kGold);
+        Element("LoadingProgress", screen.transform(), Centre, {0.f, -450.f}, {720.f, 56.f});
+    Panel(bar, Color(1.f, 1.f, 1.f, 0.18f), false);
+    GameObject& area = StretchedElement("FillArea", bar.transform());
+    GameObject& fill = StretchedElement("Fill", area.transform());
+    Panel(fill, kGold, false);
     Slider& slider = bar.AddComponent<Slider>();
     slider.FillRect = &RectOf(fill);
     slider.TransitionType = Selectable::Transition::None;
@@ -309,83 +253,97 @@ void BuildLoadingScreen(UserInterface& ui, Transform& root) {
 }
 
 void BuildRegularOrder(UserInterface& ui, Transform& menu) {
-    GameObject& view = Stretch("RegularOrderView", menu);
+    GameObject& view = StretchedElement("RegularOrderView", menu);
     GameObject& card = OrderCard("OrderCard", view.transform(), "Today's order");
     ui.MainMenu.OrderModelPivot = &ModelSpot("OrderModelPivot", card);
-    ui.MainMenu.OrderNumber = &Label("OrderNumber", card.transform(), {170.f, 60.f}, {440.f, 70.f},
-                                     "Order 1", 52, kCardText, TextAnchor::MiddleLeft, true);
-    Label("OrderPriceCaption", card.transform(), {170.f, -20.f}, {440.f, 50.f}, "Reward", 36,
-          kMuted, TextAnchor::MiddleLeft);
-    ui.MainMenu.OrderPrice = &Label("OrderPrice", card.transform(), {170.f, -90.f}, {440.f, 90.f},
-                                    "0", 68, kCardText, TextAnchor::MiddleLeft, true);
-    ui.MainMenu.StartButton =
-        &PushButton(StartButtonName, view.transform(), {0.5f, 0.f}, {0.f, kOrderButtonY},
-                    {620.f, 170.f}, kGreen, "START", 76);
+    ui.MainMenu.OrderNumber = &Label(
+        Element("OrderNumber", card.transform(), Centre, {170.f, 60.f}, {440.f, 70.f}), "Order 1",
+        52, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+    Label(Element("OrderPriceCaption", card.transform(), Centre, {170.f, -20.f}, {440.f, 50.f}),
+          "Reward", 36, kMuted, TextFit::Wrap, Text::FontStyle::Normal, TextAnchor::MiddleLeft);
+    ui.MainMenu.OrderPrice =
+        &Label(Element("OrderPrice", card.transform(), Centre, {170.f, -90.f}, {440.f, 90.f}), "0",
+               68, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+    ui.MainMenu.StartButton = &PushButton(Element(StartButtonName, view.transform(), {0.5f, 0.f},
+                                                  {0.f, kOrderButtonY}, {620.f, 170.f}),
+                                          kGreen, "START", 76, TextFit::Wrap);
     ui.RegularOrderView = &view;
 }
 
 void BuildSpecialOrder(UserInterface& ui, Transform& menu) {
-    GameObject& object = Stretch("SpecailOrderView", menu);
+    GameObject& object = StretchedElement("SpecailOrderView", menu);
     OrderView& view = object.AddComponent<OrderView>();
     GameObject& card = OrderCard("SpecialOrderCard", object.transform(), "A better order!");
     view.ModelPivot = &ModelSpot("ModelPivot", card);
-    view.OrderNumberText = &Label("OrderNumberText", card.transform(), {170.f, 60.f}, {440.f, 70.f},
-                                  "Order 1", 52, kCardText, TextAnchor::MiddleLeft, true);
-    Label("SpecialPriceCaption", card.transform(), {170.f, -20.f}, {440.f, 50.f}, "Special price",
-          36, kMuted, TextAnchor::MiddleLeft);
-    view.PriceText = &Label("PriceText", card.transform(), {170.f, -90.f}, {440.f, 90.f}, "0", 68,
-                            kCardText, TextAnchor::MiddleLeft, true);
-    view.AcceptButton =
-        &PushButton(SpecialOrderAcceptButtonName, object.transform(), {0.5f, 0.f},
-                    {-150.f, kOrderButtonY}, {580.f, 170.f}, kGold, "Watch ad & accept", 50);
-    view.CancelButton = &PushButton(SpecialOrderCancelButtonName, object.transform(), {0.5f, 0.f},
-                                    {330.f, kOrderButtonY}, {300.f, 170.f}, kRed, "No thanks", 44);
+    view.OrderNumberText = &Label(
+        Element("OrderNumberText", card.transform(), Centre, {170.f, 60.f}, {440.f, 70.f}),
+        "Order 1", 52, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+    Label(Element("SpecialPriceCaption", card.transform(), Centre, {170.f, -20.f}, {440.f, 50.f}),
+          "Special price", 36, kMuted, TextFit::Wrap, Text::FontStyle::Normal,
+          TextAnchor::MiddleLeft);
+    view.PriceText =
+        &Label(Element("PriceText", card.transform(), Centre, {170.f, -90.f}, {440.f, 90.f}), "0",
+               68, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+    view.AcceptButton = &PushButton(Element(SpecialOrderAcceptButtonName, object.transform(),
+                                            {0.5f, 0.f}, {-150.f, kOrderButtonY}, {580.f, 170.f}),
+                                    kGold, "Watch ad & accept", 50, TextFit::Wrap);
+    view.CancelButton = &PushButton(Element(SpecialOrderCancelButtonName, object.transform(),
+                                            {0.5f, 0.f}, {330.f, kOrderButtonY}, {300.f, 170.f}),
+                                    kRed, "No thanks", 44, TextFit::Wrap);
     object.SetActive(false);
     ui.SpecailOrderView = &object;
 }
 
 void BuildAuction(UserInterface& ui, Transform& menu) {
-    GameObject& object = Stretch("AuctionView", menu);
+    GameObject& object = StretchedElement("AuctionView", menu);
     AuctionView& view = object.AddComponent<AuctionView>();
-    GameObject& parent = Stretch("ViewParent", object.transform());
+    GameObject& parent = StretchedElement("ViewParent", object.transform());
     view.ViewParent = &parent;
 
     GameObject& regular = OrderCard("RegularCloud", parent.transform(), "The customer's offer");
     view.ModelParentRegular = &ModelSpot("ModelParentRegular", regular);
-    view.OrderNumberRegular =
-        &Label("OrderNumberRegular", regular.transform(), {170.f, 60.f}, {440.f, 70.f}, "Order 1",
-               52, kCardText, TextAnchor::MiddleLeft, true);
-    Label("RegularPriceCaption", regular.transform(), {170.f, -20.f}, {440.f, 50.f}, "Price", 36,
-          kMuted, TextAnchor::MiddleLeft);
-    view.PriceRegular = &Label("PriceRegular", regular.transform(), {170.f, -90.f}, {440.f, 90.f},
-                               "0", 68, kCardText, TextAnchor::MiddleLeft, true);
+    view.OrderNumberRegular = &Label(
+        Element("OrderNumberRegular", regular.transform(), Centre, {170.f, 60.f}, {440.f, 70.f}),
+        "Order 1", 52, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+    Label(
+        Element("RegularPriceCaption", regular.transform(), Centre, {170.f, -20.f}, {440.f, 50.f}),
+        "Price", 36, kMuted, TextFit::Wrap, Text::FontStyle::Normal, TextAnchor::MiddleLeft);
+    view.PriceRegular =
+        &Label(Element("PriceRegular", regular.transform(), Centre, {170.f, -90.f}, {440.f, 90.f}),
+               "0", 68, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
     view.RegularCloud = &regular;
 
     GameObject& auction = OrderCard("AuctionCloud", parent.transform(), "Auction: a better bid!");
     view.ModelParentAuction = &ModelSpot("ModelParentAuction", auction);
-    view.OrderNumberAuction =
-        &Label("OrderNumberAuction", auction.transform(), {170.f, 60.f}, {440.f, 70.f}, "Order 1",
-               52, kCardText, TextAnchor::MiddleLeft, true);
-    Label("AuctionWasCaption", auction.transform(), {170.f, -20.f}, {440.f, 50.f}, "was", 36,
-          kMuted, TextAnchor::MiddleLeft);
-    view.PriceAuctionPrevious = &Label("PriceAuctionPrevious", auction.transform(), {240.f, -20.f},
-                                       {300.f, 50.f}, "0", 40, kMuted, TextAnchor::MiddleLeft);
-    view.PriceAuctionNew = &Label("PriceAuctionNew", auction.transform(), {170.f, -90.f},
-                                  {440.f, 90.f}, "0", 68, kGreen, TextAnchor::MiddleLeft, true);
+    view.OrderNumberAuction = &Label(
+        Element("OrderNumberAuction", auction.transform(), Centre, {170.f, 60.f}, {440.f, 70.f}),
+        "Order 1", 52, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+    Label(Element("AuctionWasCaption", auction.transform(), Centre, {170.f, -20.f}, {440.f, 50.f}),
+          "was", 36, kMuted, TextFit::Wrap, Text::FontStyle::Normal, TextAnchor::MiddleLeft);
+    view.PriceAuctionPrevious = &Label(
+        Element("PriceAuctionPrevious", auction.transform(), Centre, {240.f, -20.f}, {300.f, 50.f}),
+        "0", 40, kMuted, TextFit::Wrap, Text::FontStyle::Normal, TextAnchor::MiddleLeft);
+    view.PriceAuctionNew = &Label(
+        Element("PriceAuctionNew", auction.transform(), Centre, {170.f, -90.f}, {440.f, 90.f}), "0",
+        68, kGreen, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
     auction.SetActive(false);
     view.AuctionCloud = &auction;
 
     view.AcceptRegularButton =
-        &PushButton(AuctionAcceptRegularButtonName, parent.transform(), {0.5f, 0.f},
-                    {-200.f, kOrderButtonY}, {500.f, 170.f}, kGreen, "Make it", 60);
+        &PushButton(Element(AuctionAcceptRegularButtonName, parent.transform(), {0.5f, 0.f},
+                            {-200.f, kOrderButtonY}, {500.f, 170.f}),
+                    kGreen, "Make it", 60, TextFit::Wrap);
     view.CheckBetterOffer =
-        &PushButton(AuctionCheckBetterOfferButtonName, parent.transform(), {0.5f, 0.f},
-                    {290.f, kOrderButtonY}, {420.f, 170.f}, kBlue, "Better offer?", 46);
+        &PushButton(Element(AuctionCheckBetterOfferButtonName, parent.transform(), {0.5f, 0.f},
+                            {290.f, kOrderButtonY}, {420.f, 170.f}),
+                    kBlue, "Better offer?", 46, TextFit::Wrap);
     view.AcceptAuctionButton =
-        &PushButton(AuctionAcceptAuctionButtonName, parent.transform(), {0.5f, 0.f},
-                    {-200.f, kOrderButtonY}, {500.f, 170.f}, kGold, "Watch ad & accept", 42);
-    view.CheckOffer = &PushButton(AuctionCheckOfferButtonName, parent.transform(), {0.5f, 0.f},
-                                  {290.f, kOrderButtonY}, {420.f, 170.f}, kBlue, "Back", 52);
+        &PushButton(Element(AuctionAcceptAuctionButtonName, parent.transform(), {0.5f, 0.f},
+                            {-200.f, kOrderButtonY}, {500.f, 170.f}),
+                    kGold, "Watch ad & accept", 42, TextFit::Wrap);
+    view.CheckOffer = &PushButton(Element(AuctionCheckOfferButtonName, parent.transform(),
+                                          {0.5f, 0.f}, {290.f, kOrderButtonY}, {420.f, 170.f}),
+                                  kBlue, "Back", 52, TextFit::Wrap);
     view.AcceptAuctionButton->gameObject().SetActive(false);
     view.CheckOffer->gameObject().SetActive(false);
     object.SetActive(false);
@@ -393,17 +351,21 @@ void BuildAuction(UserInterface& ui, Transform& menu) {
 }
 
 void BuildSpecialOffer(UserInterface& ui, Transform& menu) {
-    GameObject& object = Stretch("SpecialOfferView", menu);
+    GameObject& object = StretchedElement("SpecialOfferView", menu);
     SpecialOfferView& view = object.AddComponent<SpecialOfferView>();
     GameObject& card = OrderCard("SpecialOfferCard", object.transform(), "A special offer");
-    Label("SpecialOfferText", card.transform(), {0.f, 50.f}, {800.f, 110.f},
-          "Watch a short advertisement\nand the customer pays", 40, kCardText);
-    view.PriceText = &Label("PriceText", card.transform(), {0.f, -90.f}, {600.f, 110.f}, "0", 84,
-                            kGreen, TextAnchor::MiddleCenter, true);
-    view.AcceptButton = &PushButton(SpecialOfferAcceptButtonName, object.transform(), {0.5f, 0.f},
-                                    {-150.f, kOrderButtonY}, {580.f, 170.f}, kGold, "Watch ad", 56);
-    view.CancelButton = &PushButton(SpecialOfferCancelButtonName, object.transform(), {0.5f, 0.f},
-                                    {330.f, kOrderButtonY}, {300.f, 170.f}, kRed, "No thanks", 44);
+    Label(Element("SpecialOfferText", card.transform(), Centre, {0.f, 50.f}, {800.f, 110.f}),
+          "Watch a short advertisement\nand the customer pays", 40, kCardText, TextFit::Wrap,
+          Text::FontStyle::Normal);
+    view.PriceText =
+        &Label(Element("PriceText", card.transform(), Centre, {0.f, -90.f}, {600.f, 110.f}), "0",
+               84, kGreen, TextFit::Wrap);
+    view.AcceptButton = &PushButton(Element(SpecialOfferAcceptButtonName, object.transform(),
+                                            {0.5f, 0.f}, {-150.f, kOrderButtonY}, {580.f, 170.f}),
+                                    kGold, "Watch ad", 56, TextFit::Wrap);
+    view.CancelButton = &PushButton(Element(SpecialOfferCancelButtonName, object.transform(),
+                                            {0.5f, 0.f}, {330.f, kOrderButtonY}, {300.f, 170.f}),
+                                    kRed, "No thanks", 44, TextFit::Wrap);
     object.SetActive(false);
     ui.SpecialOfferView = &object;
 }
@@ -419,35 +381,39 @@ void BuildBottomPanel(UserInterface& ui, Transform& menu) {
     rect.SetAnchoredPosition({0.f, kBannerHeight + 280.f});
 
     GameObject& sheet =
-        Box("Sheet", panel.transform(), {0.5f, 0.5f}, {0.f, -420.f}, {ReferenceWidth, 560.f});
-    Fill(sheet, kInkGlass, true);
+        Element("Sheet", panel.transform(), Centre, {0.f, -420.f}, {ReferenceWidth, 560.f});
+    Panel(sheet, kInkGlass, true);
     GameObject& tabs =
-        Box("TabButtons", sheet.transform(), {0.5f, 1.f}, {0.f, -70.f}, {1040.f, 130.f});
-    ui.MainMenu.FirstTabButton = &PushButton(FirstTabButtonName, tabs.transform(), {0.5f, 0.5f},
-                                             {-345.f, 0.f}, {330.f, 110.f}, kBlue, "Revenue", 42);
-    ui.MainMenu.SecondTabButton = &PushButton(SecondTabButtonName, tabs.transform(), {0.5f, 0.5f},
-                                              {0.f, 0.f}, {330.f, 110.f}, kBlue, "Offline", 42);
-    ui.MainMenu.ThirdTabButton = &PushButton(ThirdTabButtonName, tabs.transform(), {0.5f, 0.5f},
-                                             {345.f, 0.f}, {330.f, 110.f}, kBlue, "Blowing", 42);
+        Element("TabButtons", sheet.transform(), {0.5f, 1.f}, {0.f, -70.f}, {1040.f, 130.f});
+    ui.MainMenu.FirstTabButton = &PushButton(
+        Element(FirstTabButtonName, tabs.transform(), Centre, {-345.f, 0.f}, {330.f, 110.f}), kBlue,
+        "Revenue", 42, TextFit::Wrap);
+    ui.MainMenu.SecondTabButton = &PushButton(
+        Element(SecondTabButtonName, tabs.transform(), Centre, {0.f, 0.f}, {330.f, 110.f}), kBlue,
+        "Offline", 42, TextFit::Wrap);
+    ui.MainMenu.ThirdTabButton = &PushButton(
+        Element(ThirdTabButtonName, tabs.transform(), Centre, {345.f, 0.f}, {330.f, 110.f}), kBlue,
+        "Blowing", 42, TextFit::Wrap);
     GameObject& contents =
-        Box("TabContents", sheet.transform(), {0.5f, 0.5f}, {0.f, -70.f}, {1040.f, 400.f});
+        Element("TabContents", sheet.transform(), Centre, {0.f, -70.f}, {1040.f, 400.f});
     for (const char* name : {"FirstTabContent", "SecondTabContent", "ThirdTabContent"}) {
-        Stretch(name, contents.transform()).SetActive(false);
+        StretchedElement(name, contents.transform()).SetActive(false);
     }
     ui.MainMenu.BottomPanel = &panel;
 }
 
 void BuildStartScreen(UserInterface& ui, Transform& root) {
-    GameObject& screen = Stretch("StartScreen", root);
+    GameObject& screen = StretchedElement("StartScreen", root);
     BuildRegularOrder(ui, screen.transform());
     BuildSpecialOrder(ui, screen.transform());
     BuildAuction(ui, screen.transform());
     BuildSpecialOffer(ui, screen.transform());
-    ui.MainMenu.ShopButton = &PushButton(ShopButtonName, screen.transform(), {0.5f, 0.f},
-                                         {-270.f, 500.f}, {440.f, 140.f}, kOrange, "Shop", 56);
-    ui.MainMenu.CollectionButton =
-        &PushButton(CollectionButtonName, screen.transform(), {0.5f, 0.f}, {270.f, 500.f},
-                    {440.f, 140.f}, kPurple, "Collection", 56);
+    ui.MainMenu.ShopButton = &PushButton(
+        Element(ShopButtonName, screen.transform(), {0.5f, 0.f}, {-270.f, 500.f}, {440.f, 140.f}),
+        kOrange, "Shop", 56, TextFit::Wrap);
+    ui.MainMenu.CollectionButton = &PushButton(Element(CollectionButtonName, screen.transform(),
+                                                       {0.5f, 0.f}, {270.f, 500.f}, {440.f, 140.f}),
+                                               kPurple, "Collection", 56, TextFit::Wrap);
     BuildBottomPanel(ui, screen.transform());
 
     screen.AddComponent<Animator>().SetController(MainMenuAnimator());
@@ -457,7 +423,7 @@ void BuildStartScreen(UserInterface& ui, Transform& root) {
 }
 
 void BuildHud(UserInterface& ui, Transform& root, VibrationComponent& vibration) {
-    GameObject& hud = Stretch("HudScreen", root);
+    GameObject& hud = StretchedElement("HudScreen", root);
 
     GameObject& bar = CreateUIObject("TopBar", &hud.transform());
     RectTransform& barRect = RectOf(bar);
@@ -465,40 +431,30 @@ void BuildHud(UserInterface& ui, Transform& root, VibrationComponent& vibration)
     barRect.SetPivot({0.5f, 1.f});
     barRect.SetSizeDelta({0.f, 200.f});
     barRect.SetAnchoredPosition({0.f, 0.f});
-    Fill(bar, kInkGlass);
-    GameObject& number = Box("HudOrderNumber", bar.transform(), {0.f, 0.5f}, {40.f, 0.f},
-                             {380.f, 90.f}, {0.f, 0.5f});
-    ui.OrderNumber = &number.AddComponent<Text>();
-    ui.OrderNumber->SetText("Order 1");
-    ui.OrderNumber->FontSize = 56;
-    ui.OrderNumber->Style = Text::FontStyle::Bold;
-    ui.OrderNumber->Alignment = TextAnchor::MiddleLeft;
-    GameObject& current = Box("PartNumberCurrent", bar.transform(), {0.5f, 0.5f}, {60.f, 0.f},
-                              {240.f, 80.f}, {1.f, 0.5f});
-    ui.PartNumberCurrent = &current.AddComponent<Text>();
-    ui.PartNumberCurrent->SetText("Part 1/");
-    ui.PartNumberCurrent->FontSize = 50;
-    ui.PartNumberCurrent->Alignment = TextAnchor::MiddleRight;
-    GameObject& total = Box("PartNumberTotal", bar.transform(), {0.5f, 0.5f}, {60.f, 0.f},
-                            {120.f, 80.f}, {0.f, 0.5f});
-    ui.PartNumberTotal = &total.AddComponent<Text>();
-    ui.PartNumberTotal->SetText("1");
-    ui.PartNumberTotal->FontSize = 50;
-    ui.PartNumberTotal->Alignment = TextAnchor::MiddleLeft;
+    Panel(bar, kInkGlass, false);
+    GameObject& number = Element("HudOrderNumber", bar.transform(), {0.f, 0.5f}, {40.f, 0.f},
+                                 {380.f, 90.f}, {0.f, 0.5f});
+    ui.OrderNumber = &Label(number, "Order 1", 56, kWhite, TextFit::Wrap, Text::FontStyle::Bold,
+                            TextAnchor::MiddleLeft);
+    GameObject& current = Element("PartNumberCurrent", bar.transform(), Centre, {60.f, 0.f},
+                                  {240.f, 80.f}, {1.f, 0.5f});
+    ui.PartNumberCurrent = &Label(current, "Part 1/", 50, kWhite, TextFit::Wrap,
+                                  Text::FontStyle::Normal, TextAnchor::MiddleRight);
+    GameObject& total = Element("PartNumberTotal", bar.transform(), Centre, {60.f, 0.f},
+                                {120.f, 80.f}, {0.f, 0.5f});
+    ui.PartNumberTotal = &Label(total, "1", 50, kWhite, TextFit::Wrap, Text::FontStyle::Normal,
+                                TextAnchor::MiddleLeft);
 
     // The customer's order as a small reference model. Its anchor starts above the screen and
     // comes down to 250 below the top once the glass is being blown.
-    GameObject& panel = Box("ReferencePanel", hud.transform(), {0.5f, 1.f}, {0.f, 0.f},
-                            {420.f, 800.f}, {0.5f, 1.f});
-    GameObject& anchor = Box("ReferenceProductionObjectParent", panel.transform(), {0.5f, 1.f},
-                             {0.f, 500.f}, {320.f, 300.f}, {0.5f, 1.f});
-    GameObject& card = Stretch("ReferenceCard", anchor.transform());
-    Fill(card, Color(0.98f, 0.96f, 0.91f, 0.85f));
-    Text& title = Label("ReferenceTitle", card.transform(), {0.f, 0.f}, {300.f, 50.f}, "Target", 34,
-                        kCardText, TextAnchor::MiddleCenter, true);
-    RectTransform& titleRect = RectOf(title.gameObject());
-    titleRect.SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
-    titleRect.SetAnchoredPosition({0.f, -30.f});
+    GameObject& panel = Element("ReferencePanel", hud.transform(), {0.5f, 1.f}, {0.f, 0.f},
+                                {420.f, 800.f}, {0.5f, 1.f});
+    GameObject& anchor = Element("ReferenceProductionObjectParent", panel.transform(), {0.5f, 1.f},
+                                 {0.f, 500.f}, {320.f, 300.f}, {0.5f, 1.f});
+    GameObject& card = StretchedElement("ReferenceCard", anchor.transform());
+    Panel(card, Color(0.98f, 0.96f, 0.91f, 0.85f), false);
+    Label(Element("ReferenceTitle", card.transform(), {0.5f, 1.f}, {0.f, -30.f}, {300.f, 50.f}),
+          "Target", 34, kCardText, TextFit::Wrap);
     ui.ReferenceProductionObjectParent = &RectOf(anchor);
 
     const InGameListsContent::Views views =
@@ -513,37 +469,34 @@ void BuildHud(UserInterface& ui, Transform& root, VibrationComponent& vibration)
 }
 
 void BuildFailScreen(UserInterface& ui, Transform& root) {
-    GameObject& screen = Stretch("FailScreen", root);
-    Fill(screen, Color(0.f, 0.f, 0.f, 0.55f), true);
-    GameObject& card =
-        Box("FailCard", screen.transform(), {0.5f, 0.5f}, {0.f, 80.f}, {820.f, 620.f});
-    Fill(card, kCard);
-    Label("FailTitle", card.transform(), {0.f, 200.f}, {760.f, 100.f}, "Order failed", 72, kRed,
-          TextAnchor::MiddleCenter, true);
-    Label("FailText", card.transform(), {0.f, 40.f}, {720.f, 160.f},
-          "The glass cracked.\nLet's try again!", 46, kCardText);
-    ui.FailRestartButton = &PushButton(FailRestartButtonName, card.transform(), {0.5f, 0.5f},
-                                       {0.f, -190.f}, {520.f, 160.f}, kGreen, "Try again", 60);
+    GameObject& screen = StretchedElement("FailScreen", root);
+    Panel(screen, Color(0.f, 0.f, 0.f, 0.55f), true);
+    GameObject& card = Element("FailCard", screen.transform(), Centre, {0.f, 80.f}, {820.f, 620.f});
+    Panel(card, kCard, false);
+    Label(Element("FailTitle", card.transform(), Centre, {0.f, 200.f}, {760.f, 100.f}),
+          "Order failed", 72, kRed, TextFit::Wrap);
+    Label(Element("FailText", card.transform(), Centre, {0.f, 40.f}, {720.f, 160.f}),
+          "The glass cracked.\nLet's try again!", 46, kCardText, TextFit::Wrap,
+          Text::FontStyle::Normal);
+    ui.FailRestartButton = &PushButton(
+        Element(FailRestartButtonName, card.transform(), Centre, {0.f, -190.f}, {520.f, 160.f}),
+        kGreen, "Try again", 60, TextFit::Wrap);
     screen.SetActive(false);
     ui.FailScreen = &screen;
 }
 
 void BuildMoneyCounter(UserInterface& ui, Transform& root) {
     GameObject& counter =
-        Box("MoneyCounter", root, {1.f, 1.f}, {-30.f, -45.f}, {340.f, 110.f}, {1.f, 1.f});
-    Fill(counter, kInkGlass);
-    GameObject& coin =
-        Box("CoinIcon", counter.transform(), {0.f, 0.5f}, {20.f, 0.f}, {76.f, 76.f}, {0.f, 0.5f});
-    Fill(coin, kGold);
-    Label("CoinSign", coin.transform(), {0.f, 0.f}, {76.f, 76.f}, "$", 52, kInk,
-          TextAnchor::MiddleCenter, true);
-    GameObject& coins =
-        Box("Coins", counter.transform(), {0.f, 0.5f}, {116.f, 0.f}, {210.f, 90.f}, {0.f, 0.5f});
-    Text& text = coins.AddComponent<Text>();
-    text.SetText("0");
-    text.FontSize = 62;
-    text.Style = Text::FontStyle::Bold;
-    text.Alignment = TextAnchor::MiddleLeft;
+        Element("MoneyCounter", root, {1.f, 1.f}, {-30.f, -45.f}, {340.f, 110.f}, {1.f, 1.f});
+    Panel(counter, kInkGlass, false);
+    GameObject& coin = Element("CoinIcon", counter.transform(), {0.f, 0.5f}, {20.f, 0.f},
+                               {76.f, 76.f}, {0.f, 0.5f});
+    Panel(coin, kGold, false);
+    Label(Element("CoinSign", coin.transform(), Centre, {0.f, 0.f}, {76.f, 76.f}), "$", 52, kInk,
+          TextFit::Wrap);
+    GameObject& coins = Element("Coins", counter.transform(), {0.f, 0.5f}, {116.f, 0.f},
+                                {210.f, 90.f}, {0.f, 0.5f});
+    Label(coins, "0", 62, kWhite, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
     ui.CoinsComponent = &coins.AddComponent<NumbersConverter>();
 }
 
@@ -554,7 +507,7 @@ void BuildBanner(UserInterface& ui, Transform& root) {
     rect.SetPivot({0.5f, 0.f});
     rect.SetSizeDelta({0.f, kBannerHeight});
     rect.SetAnchoredPosition({0.f, 0.f});
-    Fill(banner, Color(0.07f, 0.08f, 0.11f, 1.f));
+    Panel(banner, Color(0.07f, 0.08f, 0.11f, 1.f), false);
     ui.Banner = &banner;
 }
 
@@ -568,7 +521,7 @@ struct HintSpec {
 };
 
 void BuildTutorial(UserInterface& ui, Transform& root) {
-    GameObject& overlay = Stretch("Tutorial", root);
+    GameObject& overlay = StretchedElement("Tutorial", root);
     CanvasGroup& group = overlay.AddComponent<CanvasGroup>();
     group.BlocksRaycasts = false;  // the player plays through it
     group.Interactable = false;
@@ -634,13 +587,14 @@ void BuildTutorial(UserInterface& ui, Transform& root) {
     };
     for (const HintSpec& spec : hints) {
         const int key = static_cast<int>(spec.Key);
-        GameObject& hint = Box("TutorialHint_" + std::to_string(key), overlay.transform(),
-                               spec.Anchor, spec.Position, {860.f, 130.f});
-        Fill(hint, kInkGlass);
-        Label("HintText", hint.transform(), {0.f, 0.f}, {820.f, 120.f}, spec.Text, 46, kWhite,
-              TextAnchor::MiddleCenter, true);
-        Label("HintArrow", hint.transform(), {0.f, spec.ArrowDown ? -100.f : 100.f}, {120.f, 80.f},
-              spec.ArrowDown ? "\u25BC" : "\u25B2", 60, kGold, TextAnchor::MiddleCenter, true);
+        GameObject& hint = Element("TutorialHint_" + std::to_string(key), overlay.transform(),
+                                   spec.Anchor, spec.Position, {860.f, 130.f});
+        Panel(hint, kInkGlass, false);
+        Label(Element("HintText", hint.transform(), Centre, {0.f, 0.f}, {820.f, 120.f}), spec.Text,
+              46, kWhite, TextFit::Wrap);
+        Label(Element("HintArrow", hint.transform(), Centre, {0.f, spec.ArrowDown ? -100.f : 100.f},
+                      {120.f, 80.f}),
+              spec.ArrowDown ? "\u25BC" : "\u25B2", 60, kGold, TextFit::Wrap);
         hint.SetActive(false);
         ui.TutorialHints.push_back({key, &hint});
     }
@@ -649,10 +603,10 @@ void BuildTutorial(UserInterface& ui, Transform& root) {
 }
 
 void BuildADBlockScreen(UserInterface& ui, Transform& root) {
-    GameObject& screen = Stretch("ADBlockScreen", root);
-    Fill(screen, Color(0.f, 0.f, 0.f, 0.6f), true);  // takes every touch while an ad runs
-    Label("ADBlockText", screen.transform(), {0.f, 0.f}, {900.f, 100.f}, "Advertisement...", 56,
-          kWhite);
+    GameObject& screen = StretchedElement("ADBlockScreen", root);
+    Panel(screen, Color(0.f, 0.f, 0.f, 0.6f), true);  // takes every touch while an ad runs
+    Label(Element("ADBlockText", screen.transform(), Centre, {0.f, 0.f}, {900.f, 100.f}),
+          "Advertisement...", 56, kWhite, TextFit::Wrap, Text::FontStyle::Normal);
     screen.SetActive(false);
     ui.ADBlockScreen = &screen;
 }
@@ -734,7 +688,7 @@ UserInterface& BuildScreens(Transform* parent) {
     canvasObject.AddComponent<RenderLayer>(Camera::Layer::Interface);
     BuildInterfaceCamera(parent);
 
-    GameObject& root = Stretch(UserInterfaceName, canvasObject.transform());
+    GameObject& root = StretchedElement(UserInterfaceName, canvasObject.transform());
     UserInterface& ui = root.AddComponent<UserInterface>();
     root.AddComponent<Animator>().SetController(ControllerAnimator());
     root.AddComponent<AnimationEvent>(AnimationEvents::UserInterfaceAnimation);
@@ -743,26 +697,26 @@ UserInterface& BuildScreens(Transform* parent) {
     ui.VibrationComponent = &vibration;
     Transform& t = root.transform();
 
-    GameObject& background = Stretch("Background", t);
-    Fill(background, kPaper, true);
+    GameObject& background = StretchedElement("Background", t);
+    Panel(background, kPaper, true);
     background.SetActive(false);
     ui.Background = &background;
-    GameObject& colorBackground = Stretch("ColorBackground", t);
-    Fill(colorBackground, Color(0.08f, 0.10f, 0.16f, 0.f));
+    GameObject& colorBackground = StretchedElement("ColorBackground", t);
+    Panel(colorBackground, Color(0.08f, 0.10f, 0.16f, 0.f), false);
     ImageFade& fade = colorBackground.AddComponent<ImageFade>();
     fade.FadeSpeed = 3.f;
     ui.ColorBackground = &fade;
 
     BuildStartScreen(ui, t);
     BuildHud(ui, t, vibration);
-    GameObject& complete = Stretch("CompleteScreen", t);
+    GameObject& complete = StretchedElement("CompleteScreen", t);
     complete.SetActive(false);
     ui.CompleteScreen = &complete;
     BuildFailScreen(ui, t);
     for (auto [name, field] : {std::pair{"ContentShopScreen", &ui.ContentShopScreen},
                                std::pair{"CollectionScreen", &ui.CollectionScreen},
                                std::pair{"FreeAuctionScreen", &ui.FreeAuctionScreen}}) {
-        GameObject& screen = Stretch(name, t);
+        GameObject& screen = StretchedElement(name, t);
         screen.SetActive(false);
         *field = &screen;
     }
