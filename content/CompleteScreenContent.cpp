@@ -36,9 +36,10 @@ constexpr int StarFontSizes[3] = {200, 260, 200};
 constexpr float ModelY = 60.f;
 constexpr float NextShapeY = -330.f;
 constexpr float SliderX = 70.f;
-constexpr float RewardY = -480.f;
-constexpr float ButtonY = -650.f;
-constexpr float DeclineY = -820.f;
+constexpr float RewardY = -470.f;
+constexpr float ButtonY = -610.f;
+// Above the advertisement banner, which covers the bottom 150 units of the canvas.
+constexpr float DeclineY = -760.f;
 
 const Color Gold{1.f, 0.80f, 0.18f, 1.f};
 const Color StarSlot{1.f, 1.f, 1.f, 0.22f};
@@ -324,7 +325,7 @@ void BuildButtons(Transform& screen, CompleteView& view) {
                                             "\u25B6  Collect \u00D75", 72, TextFit::OverflowAll);
     view.CompleteWithoutADButton =
         &PushButton(Element(CompleteView::CompleteWithoutADButtonName, screen, Centre,
-                            {0.f, DeclineY}, {460.f, 110.f}),
+                            {0.f, DeclineY}, {460.f, 100.f}),
                     Color(0.f, 0.f, 0.f, 0.30f), "No, thanks", 48, TextFit::OverflowAll);
     view.CompleteAuctionButton =
         &PushButton(Element(CompleteView::CompleteAuctionButtonName, screen, Centre, {0.f, ButtonY},
