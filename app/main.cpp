@@ -44,7 +44,8 @@ struct Options {
 int RunBot(World& world, Backend& backend, int orders) {
     // The bot prints its own lines; the game's log goes to the log file only.
     PlatformLog::SetQuiet(true);
-    if (auto* headless = dynamic_cast<HeadlessBackend*>(&backend)) return RunAutoplay(world, *headless, orders);
+    if (auto* headless = dynamic_cast<HeadlessBackend*>(&backend))
+        return RunAutoplay(world, *headless, orders);
 #if GW_HAVE_SDL
     if (auto* sdl = dynamic_cast<SdlBackend*>(&backend)) {
         ScriptedPointerScript pointer(sdl->Pointer());
@@ -77,8 +78,8 @@ int RunGame(const Options& options) {
 
     std::string error;
     if (!options.DataDir.empty() && !Storage::SetDataDirectory(options.DataDir, &error)) {
-        std::fprintf(stderr, "glasswright: cannot use the data directory %s: %s\n", options.DataDir.c_str(),
-                     error.c_str());
+        std::fprintf(stderr, "glasswright: cannot use the data directory %s: %s\n",
+                     options.DataDir.c_str(), error.c_str());
         return 1;
     }
     PlatformLog::SetFile(Storage::DataPath("glasswright.log"));
@@ -88,8 +89,10 @@ int RunGame(const Options& options) {
     // The content document is checked before anything else: a broken one stops start-up
     // with the same messages as validate-content.
     if (!DataManager::Start()) {
-        std::fputs("glasswright: the content document has errors; the game cannot start.\n", stderr);
-        for (const std::string& line : DataManager::ContentErrors()) std::fprintf(stderr, "  %s\n", line.c_str());
+        std::fputs("glasswright: the content document has errors; the game cannot start.\n",
+                   stderr);
+        for (const std::string& line : DataManager::ContentErrors())
+            std::fprintf(stderr, "  %s\n", line.c_str());
         return 1;
     }
 
@@ -98,8 +101,10 @@ int RunGame(const Options& options) {
     GameScene::Build(world);
 
     if (!backend->Start(world)) {
-        std::fputs("glasswright: no window can be opened here (see the log); try --screenshots DIR or --headless\n",
-                   stderr);
+        std::fputs(
+            "glasswright: no window can be opened here (see the log); try --screenshots DIR or "
+            "--headless\n",
+            stderr);
         return 1;
     }
     int status = 0;
@@ -107,7 +112,8 @@ int RunGame(const Options& options) {
         status = RunBot(world, *backend, options.Autoplay);
     } else {
         const int64_t frames = RunFrameLoop(world, *backend, options.Frames);
-        PlatformLog::Write(LogLevel::Info, "Ran " + std::to_string(frames) + " frames (" + backend->Name() + ").");
+        PlatformLog::Write(LogLevel::Info,
+                           "Ran " + std::to_string(frames) + " frames (" + backend->Name() + ").");
     }
     world.NotifyQuit();
     backend->Shutdown(world);
@@ -120,7 +126,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Glasswright: run a glass workshop, turn sand into glass."};
     app.set_version_flag("--version", "glasswright 0.1.0");
     Options options;
-    app.add_flag("--headless", options.Headless, "Run the real game loop without window or audio device");
+    app.add_flag("--headless", options.Headless,
+                 "Run the real game loop without window or audio device");
     app.add_option("--frames", options.Frames, "Stop after N frames (0: run until quit)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", options.DataDir, "Per-user data directory (saves, settings, log)");
@@ -134,13 +141,15 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot-every", options.ScreenshotEvery,
                    "With --screenshots: a picture every N-th frame instead")
         ->check(CLI::PositiveNumber);
-    app.add_option("--ads", options.Ads,
-                   "Simulate the advertisement network: fill=F (0 to 1) or off (no advertisements)");
+    app.add_option(
+        "--ads", options.Ads,
+        "Simulate the advertisement network: fill=F (0 to 1) or off (no advertisements)");
     app.add_option("--autoplay", options.Autoplay,
                    "The built-in bot plays N orders through the pointer, then the game quits "
                    "(exit status 1 when it gets stuck)")
         ->check(CLI::NonNegativeNumber);
-    CLI::App* validate = app.add_subcommand("validate-content", "Check a content document and explain every error");
+    CLI::App* validate =
+        app.add_subcommand("validate-content", "Check a content document and explain every error");
     validate->add_option("FILE", options.ValidateFile, "The content document (JSON)")->required();
 
     try {

@@ -17,8 +17,9 @@ static void BM_TimerFrameWalk1000(benchmark::State& state) {
     world.CreateGameObject("TimerManager").AddComponent<TimerManager>();
     for (int i = 0; i < 1000; ++i) {
         const float tick = i % 10 == 0 ? 1000.f : 0.f;  // ticking timers that never tick here
-        GEMP::Emit(Events::SetTimer, std::make_shared<SetTimer_Message>(TimersType::DelayedEmit, 1e9f, tick,
-                                                                       Events::ShowStartScreen, nullptr));
+        GEMP::Emit(Events::SetTimer,
+                   std::make_shared<SetTimer_Message>(TimersType::DelayedEmit, 1e9f, tick,
+                                                      Events::ShowStartScreen, nullptr));
     }
     for (auto _ : state) {
         world.Tick(1.f / 30.f);

@@ -4,13 +4,13 @@
 #include "content/AdvertisingContent.h"
 #include "content/CompleteScreenContent.h"
 #include "content/CustomerFigures.h"
-#include "content/MainMenuPanelContent.h"
-#include "content/ScreensContent.h"
-#include "content/WorkshopScene.h"
 #include "content/GlassModels.h"
 #include "content/InGameListsContent.h"
+#include "content/MainMenuPanelContent.h"
 #include "content/PatternTextures.h"
+#include "content/ScreensContent.h"
 #include "content/SynthesizedSounds.h"
+#include "content/WorkshopScene.h"
 
 #include "core/FabricManger.h"
 #include "core/GameManager.h"
@@ -72,11 +72,13 @@ GameObject& Build(World& world) {
     CompleteScreenContent::Build(ui);
 
     // The music: one looping source on the mixer's music group.
-    AudioSource& music = world.CreateGameObject("Music", &root.transform()).AddComponent<AudioSource>();
+    AudioSource& music =
+        world.CreateGameObject("Music", &root.transform()).AddComponent<AudioSource>();
     music.Clip = AudioClips::Load("workshop_music");
     music.Loop = true;
     music.Volume = 0.6f;
-    if (auto mixer = AudioMixers::Load("AudioMixer")) music.SetOutputAudioMixerGroup(mixer->FindGroup("Music"));
+    if (auto mixer = AudioMixers::Load("AudioMixer"))
+        music.SetOutputAudioMixerGroup(mixer->FindGroup("Music"));
     music.PlayOnAwake = true;
     world.EndConstruction();
     return root;

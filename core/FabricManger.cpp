@@ -7,9 +7,13 @@
 #include "core/LogSystem.h"
 #include "platform/Templates.h"
 
-void FabricManger::Awake() { GEMP::AddAllInterfaceListeners(this); }
+void FabricManger::Awake() {
+    GEMP::AddAllInterfaceListeners(this);
+}
 
-void FabricManger::OnDestroy() { GEMP::RemoveAllInterfaceListeners(this); }
+void FabricManger::OnDestroy() {
+    GEMP::RemoveAllInterfaceListeners(this);
+}
 
 void FabricManger::Create(std::string_view templateName) {
     // A manager that this build does not have yet is simply not created.

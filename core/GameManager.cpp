@@ -11,17 +11,22 @@ bool GameManager::ComputeIsTutorial() {
     return DataManager::BaseData().MaxTutorialLevel >= DataManager::PlayerData().TutorialLevel;
 }
 
-void GameManager::Awake() { GetWorld().TargetFrameRate = 30; }
+void GameManager::Awake() {
+    GetWorld().TargetFrameRate = 30;
+}
 
 void GameManager::Start() {
     GEMP::AddAllInterfaceListeners(this);
     StartCoroutine(LoadLevel());
 }
 
-void GameManager::OnDestroy() { GEMP::RemoveAllInterfaceListeners(this); }
+void GameManager::OnDestroy() {
+    GEMP::RemoveAllInterfaceListeners(this);
+}
 
 void GameManager::Progress(float value) {
-    GEMP::Emit(Events::UpdateLoadingProgress, std::make_shared<UpdateLoadingProgress_Message>(value));
+    GEMP::Emit(Events::UpdateLoadingProgress,
+               std::make_shared<UpdateLoadingProgress_Message>(value));
 }
 
 Routine GameManager::LoadLevel() {
@@ -95,9 +100,10 @@ Routine GameManager::RestartLevel() {
         PlayerPrefsDataObject& player = DataManager::PlayerData();
         player.CurrentLevel += 1;
         if (IsTutorial) {
-            GEMP::Emit(Events::TutorialStage,
-                       std::make_shared<TutorialStage_Message>(
-                           TutorialStage_MessageType::CompleteConstructableObjectId, player.CurrentLevel));
+            GEMP::Emit(
+                Events::TutorialStage,
+                std::make_shared<TutorialStage_Message>(
+                    TutorialStage_MessageType::CompleteConstructableObjectId, player.CurrentLevel));
         }
         ResourceManager::CompleteTransaction();
     }
@@ -149,4 +155,6 @@ void GameManager::I_TutorialComplete(const EventPayload&) {
     GEMP::Emit(Events::ADShowHideBaner, std::make_shared<ADShowHideBaner_Message>(true));
 }
 
-void GameManager::I_RestartGame(const EventPayload&) { StartCoroutine(RestartLevel()); }
+void GameManager::I_RestartGame(const EventPayload&) {
+    StartCoroutine(RestartLevel());
+}

@@ -14,7 +14,13 @@ std::string_view EventName(Events event);
 
 class LogSystem {
 public:
-    enum class LogImportance { none = -1, events = 0, unimportant = 1, important = 2, veryImportant = 3 };
+    enum class LogImportance {
+        none = -1,
+        events = 0,
+        unimportant = 1,
+        important = 2,
+        veryImportant = 3
+    };
     enum class NotificationType { Error = 0, Warning = 1, Log = 2 };
 
     // The threshold; `unimportant` from the start. Messages below it are dropped.

@@ -18,7 +18,9 @@ void TimerManager::Awake() {
     GEMP::AddAllInterfaceListeners(this);
 }
 
-void TimerManager::OnDestroy() { GEMP::RemoveAllInterfaceListeners(this); }
+void TimerManager::OnDestroy() {
+    GEMP::RemoveAllInterfaceListeners(this);
+}
 
 float TimerManager::Progress(const Timer& timer) {
     const float span = timer.FinishTime - timer.StartTime;
@@ -102,6 +104,7 @@ void TimerManager::Update() {
         }
     }
     _walking = false;
-    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.Removed; }),
-                  _timers.end());
+    _timers.erase(
+        std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.Removed; }),
+        _timers.end());
 }

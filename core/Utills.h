@@ -20,7 +20,8 @@ struct Utills {
     static int CalculateStarsCount(const ConstructableObject& cObject);
     static int CalculateStarsCount(const ConstructableObjectForSave& cObject);
     // The money an order of `orderType` pays for `cObject`.
-    static ResourceAmount GetRewardResource(const ConstructableObject& cObject, OrderType orderType);
+    static ResourceAmount GetRewardResource(const ConstructableObject& cObject,
+                                            OrderType orderType);
 
     // "1d 2h 3m " style text: days, hours and minutes that are not zero, each followed by a
     // space; seconds are not shown, so under a minute gives "".

@@ -6,6 +6,8 @@
 
 namespace TutorialFlag {
 
-inline bool IsTutorial() { return GameManager::IsTutorial; }
+inline bool IsTutorial() {
+    return GameManager::IsTutorial;
+}
 
 }  // namespace TutorialFlag

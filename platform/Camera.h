@@ -15,7 +15,7 @@
 class World;
 
 class Camera : public Component {
-  public:
+public:
     // What a camera draws: the scene, or the interface canvas (renderers under a RenderLayer
     // root marked Interface, see Renderer.h).
     enum class Layer { World, Interface };
@@ -71,7 +71,7 @@ class Camera : public Component {
     static int ScreenWidth();
     static int ScreenHeight();
 
-  protected:
+protected:
     void Awake() final;
     void OnDestroy() final;
 };

@@ -7,9 +7,13 @@
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return _gameObject->transform(); }
+Transform& Component::transform() const {
+    return _gameObject->transform();
+}
 
-World& Component::GetWorld() const { return _gameObject->GetWorld(); }
+World& Component::GetWorld() const {
+    return _gameObject->GetWorld();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -41,4 +45,6 @@ void Component::StopCoroutine(RoutineHandle handle) {
     if (handle) GetWorld().Routines().Stop(handle);
 }
 
-void Component::StopAllCoroutines() { GetWorld().Routines().StopAll(this); }
+void Component::StopAllCoroutines() {
+    GetWorld().Routines().StopAll(this);
+}

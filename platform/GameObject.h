@@ -72,7 +72,8 @@ public:
         if (!includeInactive && !ActiveInHierarchy()) return nullptr;
         if (T* own = GetComponent<T>()) return own;
         for (const Transform* child : _transform.Children()) {
-            if (T* found = child->gameObject().template GetComponentInChildren<T>(includeInactive)) {
+            if (T* found =
+                    child->gameObject().template GetComponentInChildren<T>(includeInactive)) {
                 return found;
             }
         }

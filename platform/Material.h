@@ -53,7 +53,7 @@ struct MaterialProperty {
 // Property values by id. Materials keep their defaults in one; renderers keep their overrides
 // in a MaterialPropertyBlock (Renderer.h), which is one too.
 class ShaderProperties {
-  public:
+public:
     void SetFloat(int id, float value);
     void SetFloat(std::string_view name, float value) {
         SetFloat(Shader::PropertyToID(name), value);
@@ -107,7 +107,7 @@ class ShaderProperties {
     bool IsEmpty() const { return _properties.empty(); }
     void Clear() { _properties.clear(); }
 
-  private:
+private:
     MaterialProperty& Slot(int id);
 
     // A handful of properties per material: a flat list beats a map.
@@ -119,7 +119,7 @@ class ShaderProperties {
 // A shader and its default property values. Shared between renderers through
 // std::shared_ptr; a renderer's own overrides go in its property block instead.
 class Material : public ShaderProperties {
-  public:
+public:
     // Queues of the familiar engines; a queue above 2500 is drawn as transparent.
     enum RenderQueues : int {
         Background = 1000,
@@ -154,7 +154,7 @@ class Material : public ShaderProperties {
     static bool Exists(std::string_view name);
     static void Unregister(std::string_view name);
 
-  private:
+private:
     std::string _shaderName;
     std::string _name;
     int _renderQueue = -1;

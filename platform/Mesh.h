@@ -17,7 +17,7 @@
 #include "platform/Math.h"
 
 class Mesh {
-  public:
+public:
     explicit Mesh(std::string name = {});
     static std::shared_ptr<Mesh> Create(std::string name = {});
 
@@ -91,7 +91,7 @@ class Mesh {
     void MarkDynamic() { _dynamic = true; }
     bool IsDynamic() const { return _dynamic; }
 
-  private:
+private:
     void TrackMaxIndex();
 
     std::string _name;

@@ -19,7 +19,7 @@
 #include "platform/Renderer.h"
 
 class ParticleSystem : public Renderer {
-  public:
+public:
     enum class SimulationSpace { Local, World };
     enum class StopBehavior { StopEmitting, StopEmittingAndClear };
 
@@ -124,12 +124,12 @@ class ParticleSystem : public Renderer {
     // dead, emits. Update calls it with the frame time.
     void Step(float dt);
 
-  protected:
+protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-  private:
+private:
     void Spawn();
     float Random01();
     void Seed();

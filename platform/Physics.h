@@ -34,14 +34,14 @@ struct RaycastHit {
 
 // The base of the colliders. Disabled colliders and those on inactive objects are not hit.
 class Collider : public Component {
-  public:
+public:
     // This collider alone, whatever its enabled state (the engine's Collider.Raycast). Stage
     // input tests a known collider this way.
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const;
     // An axis-aligned box around the collider in world space.
     virtual Bounds WorldBounds() const = 0;
 
-  protected:
+protected:
     void Awake() final;
     void OnDestroy() final;
     // The nearest hit within maxDistance of a world ray whose direction is normalised; fills
@@ -50,40 +50,40 @@ class Collider : public Component {
 };
 
 class SphereCollider : public Collider {
-  public:
+public:
     Vector3 Center{0.f};
     float Radius = 0.5f;
 
     Bounds WorldBounds() const override;
 
-  protected:
+protected:
     bool Cast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
 };
 
 class BoxCollider : public Collider {
-  public:
+public:
     Vector3 Center{0.f};
     Vector3 Size{1.f};
 
     Bounds WorldBounds() const override;
 
-  protected:
+protected:
     bool Cast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
 };
 
 // Tests the mesh's triangles, after a check against the mesh's bounds. Without a mesh of its
 // own it uses the mesh of the MeshRenderer on its object.
 class MeshCollider : public Collider {
-  public:
+public:
     const std::shared_ptr<::Mesh>& GetMesh() const { return _mesh; }
     void SetMesh(std::shared_ptr<::Mesh> mesh) { _mesh = std::move(mesh); }
 
     Bounds WorldBounds() const override;
 
-  protected:
+protected:
     bool Cast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
 
-  private:
+private:
     const ::Mesh* UsedMesh() const;
 
     std::shared_ptr<::Mesh> _mesh;

@@ -7,8 +7,8 @@
 
 namespace {
 struct RandomState {
-    std::mt19937_64 Engine{static_cast<uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count())};
+    std::mt19937_64 Engine{
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
     Random::IntSource Override;
 };
 
@@ -20,7 +20,9 @@ RandomState& State() {
 
 namespace Random {
 
-void InitState(uint64_t seed) { State().Engine.seed(seed); }
+void InitState(uint64_t seed) {
+    State().Engine.seed(seed);
+}
 
 int Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -36,8 +38,12 @@ float Range(float minInclusive, float maxInclusive) {
     return dist(State().Engine);
 }
 
-float Value() { return Range(0.f, 1.f); }
+float Value() {
+    return Range(0.f, 1.f);
+}
 
-void SetIntSource(IntSource source) { State().Override = std::move(source); }
+void SetIntSource(IntSource source) {
+    State().Override = std::move(source);
+}
 
 }  // namespace Random

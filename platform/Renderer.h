@@ -34,7 +34,7 @@ class MaterialPropertyBlock : public ShaderProperties {};
 // The base of everything drawn. Disabled renderers, and renderers on inactive objects or
 // objects being destroyed, are left out of the draw list.
 class Renderer : public Component {
-  public:
+public:
     enum class Kind { Mesh, Sprite, Particles };
 
     explicit Renderer(Kind kind) : _kind(kind) {}
@@ -68,11 +68,11 @@ class Renderer : public Component {
     // -1 returns to the material's queue.
     void SetRenderQueue(int queue) { _renderQueue = queue < 0 ? -1 : queue; }
 
-  protected:
+protected:
     void Awake() final;
     void OnDestroy() final;
 
-  private:
+private:
     Kind _kind;
     std::shared_ptr<Material> _material;
     bool _materialIsUnique = false;
@@ -86,7 +86,7 @@ class Renderer : public Component {
 // Draws a mesh with the object's world matrix. The mesh lives on the renderer (there is no
 // separate mesh-holding component).
 class MeshRenderer : public Renderer {
-  public:
+public:
     MeshRenderer() : Renderer(Kind::Mesh) {}
     explicit MeshRenderer(std::shared_ptr<::Mesh> mesh,
                           std::shared_ptr<Material> material = nullptr);
@@ -96,7 +96,7 @@ class MeshRenderer : public Renderer {
     // The mesh's bounds carried into world space (an axis-aligned box around the turned box).
     Bounds WorldBounds() const;
 
-  private:
+private:
     std::shared_ptr<::Mesh> _mesh;
 };
 
@@ -104,7 +104,7 @@ class MeshRenderer : public Renderer {
 
 // Draws a textured quad in the object's xy plane, centred on the object, facing -z.
 class SpriteRenderer : public Renderer {
-  public:
+public:
     SpriteRenderer() : Renderer(Kind::Sprite) {}
 
     const std::shared_ptr<Texture>& Sprite() const { return _sprite; }
@@ -119,7 +119,7 @@ class SpriteRenderer : public Renderer {
     // The size drawn (Size, or the one the texture implies; 1 × 1 without a texture).
     Vector2 DrawSize() const;
 
-  private:
+private:
     std::shared_ptr<Texture> _sprite;
 };
 
@@ -130,15 +130,15 @@ class SpriteRenderer : public Renderer {
 // themselves. Of nested groups the outermost decides the place in the scene and the
 // innermost the order within it.
 class SortingGroup : public Component {
-  public:
+public:
     int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }
 
-  protected:
+protected:
     void Awake() final;
     void OnDestroy() final;
 
-  private:
+private:
     int _sortingOrder = 0;
 };
 
@@ -149,12 +149,12 @@ class SortingGroup : public Component {
 // the interface canvas, so 3D models placed in screens are drawn by the interface camera.
 // The nearest RenderLayer above a renderer decides.
 class RenderLayer : public Component {
-  public:
+public:
     RenderLayer() = default;
     explicit RenderLayer(Camera::Layer layer) : Layer(layer) {}
     Camera::Layer Layer = Camera::Layer::Interface;
 
-  protected:
+protected:
     void Awake() final;
     void OnDestroy() final;
 };

@@ -17,9 +17,13 @@ std::map<std::string, Templates::Builder, std::less<>>& Registry() {
 
 namespace Templates {
 
-void Register(std::string name, Builder builder) { Registry()[std::move(name)] = std::move(builder); }
+void Register(std::string name, Builder builder) {
+    Registry()[std::move(name)] = std::move(builder);
+}
 
-bool Exists(std::string_view name) { return Registry().find(name) != Registry().end(); }
+bool Exists(std::string_view name) {
+    return Registry().find(name) != Registry().end();
+}
 
 void Unregister(std::string_view name) {
     auto it = Registry().find(name);

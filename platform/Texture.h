@@ -13,7 +13,7 @@
 // Pixels are 4 bytes (R, G, B, A) each, rows from the bottom up: pixel (0, 0) is the lower-left
 // corner, as GL reads an upload. Shared between materials and sprites through std::shared_ptr.
 class Texture {
-  public:
+public:
     enum class FilterMode { Point, Bilinear };
     enum class WrapMode { Repeat, Clamp };
 
@@ -51,7 +51,7 @@ class Texture {
     static bool Exists(std::string_view name);
     static void Unregister(std::string_view name);
 
-  private:
+private:
     std::string _name;
     int _width = 1;
     int _height = 1;

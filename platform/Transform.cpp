@@ -43,7 +43,9 @@ Matrix4x4 Transform::LocalToWorldMatrix() const {
     return _parent ? _parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
     return Vector3(LocalToWorldMatrix() * Vector4(local, 1.f));
@@ -80,7 +82,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     for (const Transform* p = parent; p; p = p->_parent) {
         if (p == this) {
-            PlatformLog::Write(LogLevel::Error, "Transform::SetParent: a parent cannot be inside its own subtree");
+            PlatformLog::Write(LogLevel::Error,
+                               "Transform::SetParent: a parent cannot be inside its own subtree");
             return;
         }
     }

@@ -55,7 +55,9 @@ public:
     // Turns the object so that its forward axis points at `target` (world space).
     void LookAt(Vector3 target, Vector3 worldUp = Vector3(0.f, 1.f, 0.f));
     void Translate(Vector3 delta) { _localPosition += delta; }
-    void Rotate(Vector3 eulerDegrees) { SetLocalRotation(_localRotation * EulerToQuaternion(eulerDegrees)); }
+    void Rotate(Vector3 eulerDegrees) {
+        SetLocalRotation(_localRotation * EulerToQuaternion(eulerDegrees));
+    }
 
     // --- hierarchy ---
     Transform* Parent() const { return _parent; }

@@ -12,7 +12,9 @@ World* g_current = nullptr;
 int g_nextInstanceId = 1;  // shared by objects and components; never reused
 }  // namespace
 
-World::World() : _previous(g_current) { g_current = this; }
+World::World() : _previous(g_current) {
+    g_current = this;
+}
 
 World::~World() {
     // Everything still alive is destroyed the regular way, so OnDestroy can unregister.
@@ -30,10 +32,13 @@ World& World::Current() {
     return *g_current;
 }
 
-bool World::HasCurrent() { return g_current != nullptr; }
+bool World::HasCurrent() {
+    return g_current != nullptr;
+}
 
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
-    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), g_nextInstanceId++));
+    auto owned =
+        std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), g_nextInstanceId++));
     GameObject& object = *owned;
     _objects.emplace(object.InstanceId(), std::move(owned));
     if (parent) {
@@ -218,8 +223,9 @@ void World::ProcessDestruction() {
             DestroyComponentNow(*c);
             _components[c->_worldIndex] = nullptr;
             auto& owned = c->_gameObject->_components;
-            owned.erase(std::find_if(owned.begin(), owned.end(),
-                                     [c](const std::unique_ptr<Component>& p) { return p.get() == c; }));
+            owned.erase(
+                std::find_if(owned.begin(), owned.end(),
+                             [c](const std::unique_ptr<Component>& p) { return p.get() == c; }));
         }
         std::vector<GameObject*> objects;
         objects.swap(_pendingDestroyObjects);
@@ -227,8 +233,9 @@ void World::ProcessDestruction() {
         std::vector<GameObject*> tops;
         for (GameObject* object : objects) {
             const Transform* parent = object->_transform.Parent();
-            const bool parentGoing = parent && parent->gameObject()._destroyRequested &&
-                                     std::find(objects.begin(), objects.end(), &parent->gameObject()) != objects.end();
+            const bool parentGoing =
+                parent && parent->gameObject()._destroyRequested &&
+                std::find(objects.begin(), objects.end(), &parent->gameObject()) != objects.end();
             if (!parentGoing) tops.push_back(object);
         }
         for (GameObject* object : tops) DeliverDestroy(*object);
@@ -257,7 +264,8 @@ void World::FreeObject(GameObject& object) {
     } else {
         _roots.erase(std::remove(_roots.begin(), _roots.end(), &object), _roots.end());
     }
-    _constructed.erase(std::remove(_constructed.begin(), _constructed.end(), &object), _constructed.end());
+    _constructed.erase(std::remove(_constructed.begin(), _constructed.end(), &object),
+                       _constructed.end());
     _objects.erase(object.InstanceId());
 }
 
@@ -298,7 +306,8 @@ GameObject* FindInSubtree(GameObject& object, std::string_view name, bool byTag)
 void CollectTagged(GameObject& object, std::string_view tag, std::vector<GameObject*>& out) {
     if (!object.ActiveSelf() || object.IsDestroyed()) return;
     if (object.Tag() == tag) out.push_back(&object);
-    for (Transform* child : object.transform().Children()) CollectTagged(child->gameObject(), tag, out);
+    for (Transform* child : object.transform().Children())
+        CollectTagged(child->gameObject(), tag, out);
 }
 }  // namespace
 

@@ -134,11 +134,21 @@ private:
 
 // Game time of the current World, as game code reads it.
 namespace Time {
-inline float DeltaTime() { return World::Current().DeltaTime(); }
-inline float TimeSinceStart() { return static_cast<float>(World::Current().TimeSinceStart()); }
-inline int64_t FrameCount() { return World::Current().FrameCount(); }
+inline float DeltaTime() {
+    return World::Current().DeltaTime();
+}
+inline float TimeSinceStart() {
+    return static_cast<float>(World::Current().TimeSinceStart());
+}
+inline int64_t FrameCount() {
+    return World::Current().FrameCount();
+}
 }  // namespace Time
 
 // Destroys at the end of the frame (the engine's familiar free function).
-inline void Destroy(GameObject& object) { object.GetWorld().Destroy(object); }
-inline void Destroy(Component& component) { component.GetWorld().Destroy(component); }
+inline void Destroy(GameObject& object) {
+    object.GetWorld().Destroy(object);
+}
+inline void Destroy(Component& component) {
+    component.GetWorld().Destroy(component);
+}

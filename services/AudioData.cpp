@@ -45,7 +45,8 @@ const EffectEntry* FindEffect(SoundEffect effect) {
 }
 
 void LogError(const std::string& text) {
-    LogSystem::Log(text, LogSystem::LogImportance::veryImportant, LogSystem::NotificationType::Error);
+    LogSystem::Log(text, LogSystem::LogImportance::veryImportant,
+                   LogSystem::NotificationType::Error);
 }
 
 }  // namespace
@@ -94,24 +95,28 @@ std::shared_ptr<AudioClip> AudioData::GetAudioClip(SoundEffect effect, int index
     EnsureLoaded();
     const auto& list = _clips[effect];
     if (index < 0) {
-        if (list.size() > 1) return list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))];
+        if (list.size() > 1)
+            return list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))];
         if (list.size() == 1) return list.front();
         LogError("Audio clips of " + std::string(EffectName(effect)) + " list is empty");
         return _errorAudioClip;
     }
     if (static_cast<size_t>(index) < list.size()) return list[static_cast<size_t>(index)];
-    LogError("Index " + std::to_string(index) + " not found in " + std::string(EffectName(effect)) + " list");
+    LogError("Index " + std::to_string(index) + " not found in " + std::string(EffectName(effect)) +
+             " list");
     return _errorAudioClip;
 }
 
 void AudioData::ApplyMusic() {
     if (!_mixer) return;
-    _mixer->SetFloat("MusicVolume", DataManager::GameSettings().EnableMusic ? _baseMusicVolume : MutedDecibels);
+    _mixer->SetFloat("MusicVolume",
+                     DataManager::GameSettings().EnableMusic ? _baseMusicVolume : MutedDecibels);
 }
 
 void AudioData::ApplySFX() {
     if (!_mixer) return;
-    _mixer->SetFloat("FXVolume", DataManager::GameSettings().EnableSounds ? _baseSFXVolume : MutedDecibels);
+    _mixer->SetFloat("FXVolume",
+                     DataManager::GameSettings().EnableSounds ? _baseSFXVolume : MutedDecibels);
 }
 
 void AudioData::Initialize() {

@@ -14,7 +14,9 @@ void SFXEntity::Awake() {
     GEMP::AddAllInterfaceListeners(this);
 }
 
-void SFXEntity::OnDestroy() { GEMP::RemoveAllInterfaceListeners(this); }
+void SFXEntity::OnDestroy() {
+    GEMP::RemoveAllInterfaceListeners(this);
+}
 
 AudioSource* SFXEntity::GetAudioSource() {
     for (AudioSource* source : _audioSources) {
@@ -46,7 +48,8 @@ void SFXEntity::I_SoundPlay(const std::shared_ptr<SoundPlay_Message>& data) {
             source->UnPause();
             break;
         case SoundEventType::PlayWithCustomVolume:
-            source->PlayOneShot(AudioData::GetAudioClip(data->SoundEffect, data->TrackNumber), data->Volume);
+            source->PlayOneShot(AudioData::GetAudioClip(data->SoundEffect, data->TrackNumber),
+                                data->Volume);
             break;
         case SoundEventType::Pause:
             source->Pause();
@@ -80,4 +83,6 @@ void SFXEntity::I_SoundPlay(const std::shared_ptr<SoundPlay_Message>& data) {
     }
 }
 
-void SFXEntity::I_GlobalDestroy(const EventPayload&) { _audioSourceDictionary.clear(); }
+void SFXEntity::I_GlobalDestroy(const EventPayload&) {
+    _audioSourceDictionary.clear();
+}

@@ -4,11 +4,17 @@
 #include "platform/World.h"
 #include "services/VibrationUtils.h"
 
-void VibrationComponent::Awake() { _currentTime = static_cast<float>(GetWorld().TimeSinceStart()); }
+void VibrationComponent::Awake() {
+    _currentTime = static_cast<float>(GetWorld().TimeSinceStart());
+}
 
-void VibrationComponent::Update() { _currentTime += GetWorld().DeltaTime(); }
+void VibrationComponent::Update() {
+    _currentTime += GetWorld().DeltaTime();
+}
 
-void VibrationComponent::VibrateOnce(bool iphone6) { VibrationUtils::VibratePop(iphone6); }
+void VibrationComponent::VibrateOnce(bool iphone6) {
+    VibrationUtils::VibratePop(iphone6);
+}
 
 void VibrationComponent::VibrateMultiple(bool iphone6) {
     if (_lastVibrationTime < _currentTime - VibrationInterval) {

@@ -3,4 +3,6 @@
 
 #include "platform/Haptics.h"
 
-void VibrationUtils::VibratePop(bool /*iphone6*/) { Haptics::Tap(); }
+void VibrationUtils::VibratePop(bool /*iphone6*/) {
+    Haptics::Tap();
+}

@@ -25,6 +25,8 @@ float HeadlessBackend::FrameDelta(World& world) {
     return 1.f / static_cast<float>(rate);
 }
 
-void HeadlessBackend::EndFrame(World&) { ++_frames; }
+void HeadlessBackend::EndFrame(World&) {
+    ++_frames;
+}
 
 void HeadlessBackend::Shutdown(World&) {}

@@ -14,7 +14,10 @@ namespace {
 constexpr float kFrame = 1.f / 30.f;
 
 // Records what the timer service emits, in order.
-class Listener : public Component, public ITimerAdded, public ITimerTick, public IShowLoadScreen,
+class Listener : public Component,
+                 public ITimerAdded,
+                 public ITimerTick,
+                 public IShowLoadScreen,
                  public IShowStartScreen {
 public:
     std::vector<std::string> Seen;
@@ -50,8 +53,8 @@ protected:
     void TearDown() override { GEMP::ClearAllEvents(); }
 
     static void Set(Events event, float delay, float tick = 0.f) {
-        GEMP::Emit(Events::SetTimer,
-                   std::make_shared<SetTimer_Message>(TimersType::DelayedEmit, delay, tick, event, nullptr));
+        GEMP::Emit(Events::SetTimer, std::make_shared<SetTimer_Message>(
+                                         TimersType::DelayedEmit, delay, tick, event, nullptr));
     }
 
     World world;

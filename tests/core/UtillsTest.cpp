@@ -10,9 +10,10 @@ TEST(Utills, CastSecondsToStringShowsNonZeroDaysHoursMinutesWithTrailingSpace) {
         const char* Text;
     };
     const Case cases[] = {
-        {0, ""},          {59, ""},          {60, "1m "},        {120, "2m "},
-        {3600, "1h "},    {3725, "1h 2m "}, {86400, "1d "},     {90000, "1d 1h "},
-        {90060, "1d 1h 1m "}, {86460, "1d 1m "}, {-5, ""},
+        {0, ""},           {59, ""},          {60, "1m "},
+        {120, "2m "},      {3600, "1h "},     {3725, "1h 2m "},
+        {86400, "1d "},    {90000, "1d 1h "}, {90060, "1d 1h 1m "},
+        {86460, "1d 1m "}, {-5, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Utills::CastSecondsToString(c.Seconds), c.Text) << c.Seconds << " s";

@@ -9,8 +9,8 @@
 #include "platform/Haptics.h"
 #include "platform/Log.h"
 #include "platform/Storage.h"
-#include "platform/World.h"
 #include "platform/TempDirectory.h"
+#include "platform/World.h"
 #include "services/AudioData.h"
 #include "services/SFXEntity.h"
 #include "services/VibrationComponent.h"
@@ -47,9 +47,10 @@ protected:
         DataManager::Reset();
     }
 
-    void Send(SoundEffect effect, SoundEventType type, int loopCount = 1, int track = -1, int id = 0) {
-        GEMP::Emit(Events::SoundPlay, std::make_shared<SoundPlay_Message>(id ? id : objectId, effect, type,
-                                                                          track, 1.f, loopCount));
+    void Send(SoundEffect effect, SoundEventType type, int loopCount = 1, int track = -1,
+              int id = 0) {
+        GEMP::Emit(Events::SoundPlay, std::make_shared<SoundPlay_Message>(
+                                          id ? id : objectId, effect, type, track, 1.f, loopCount));
     }
 
     TempDirectory dir;
@@ -102,8 +103,10 @@ TEST_F(AudioTest, MissingClipIndexIsLoggedAndPlaysSilence) {
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->Name(), "error");
     EXPECT_EQ(empty->Name(), "error");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Index 5 not found in FURNACE_WORK list"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Audio clips of STAR1 list is empty"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Index 5 not found in FURNACE_WORK list"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Audio clips of STAR1 list is empty"),
+              lines.end());
 }
 
 TEST_F(AudioTest, MusicSwitchedOffStaysSilentAfterStartAndAfterAnAdvertisement) {
@@ -144,7 +147,8 @@ TEST(VibrationComponent, ContinuousActionTapsAtMostOncePerInterval) {
     for (const Case& c : {Case{0.3f, 1}, Case{0.7f, 2}}) {
         World world;
         Haptics::ResetCounters();
-        VibrationComponent& vibration = world.CreateGameObject("V").AddComponent<VibrationComponent>();
+        VibrationComponent& vibration =
+            world.CreateGameObject("V").AddComponent<VibrationComponent>();
         for (int i = 0; i < 30; ++i) world.Tick(kFrame);  // past the first interval
         vibration.VibrateMultiple();
         const int frames = static_cast<int>(c.Gap / kFrame + 0.5f);

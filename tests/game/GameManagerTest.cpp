@@ -44,10 +44,14 @@ public:
         DataManager::Reset();
         SavedAtStartScreen = DataManager::PlayerData().CurrentLevel == LevelAtStartScreen;
     }
-    void I_CreateTutorialManager(const EventPayload&) override { Seen.push_back("create tutorial"); }
+    void I_CreateTutorialManager(const EventPayload&) override {
+        Seen.push_back("create tutorial");
+    }
     void I_TutorialInit(const EventPayload&) override { Seen.push_back("tutorial init"); }
     void I_TutorialStage(const std::shared_ptr<TutorialStage_Message>& m) override {
-        Seen.push_back("stage " + std::to_string(m->Values[TutorialStage_MessageType::CompleteConstructableObjectId]));
+        Seen.push_back(
+            "stage " +
+            std::to_string(m->Values[TutorialStage_MessageType::CompleteConstructableObjectId]));
     }
     void I_ShowCompleteScreen(const EventPayload&) override { Seen.push_back("complete"); }
 
@@ -166,7 +170,8 @@ TEST_F(BootTest, TutorialRestartReportsTheNewLevelCount) {
     Run(60);
     GEMP::Emit(Events::RestartGame);
     Run(90);
-    EXPECT_NE(std::find(recorder->Seen.begin(), recorder->Seen.end(), "stage 1"), recorder->Seen.end());
+    EXPECT_NE(std::find(recorder->Seen.begin(), recorder->Seen.end(), "stage 1"),
+              recorder->Seen.end());
 }
 
 TEST_F(BootTest, PauseEventsSetAndClearThePauseFlag) {

@@ -17,7 +17,7 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const std::st
 }
 
 class CameraTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Camera::SetScreenSize(540, 960); }
     void TearDown() override { Camera::SetScreenSize(540, 960); }
 

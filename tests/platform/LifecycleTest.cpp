@@ -54,7 +54,7 @@ TEST(Lifecycle, DeliversCallbacksInDocumentedOrder) {
         world.Destroy(object);
         world.Tick(1.f / 30.f);
     }
-    const Log expected = {"a.Awake",  "a.OnEnable",   "a.Start",     "a.Update",  "a.LateUpdate",
+    const Log expected = {"a.Awake",  "a.OnEnable",   "a.Start",     "a.Update",   "a.LateUpdate",
                           "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"};
     EXPECT_EQ(log, expected);
 }
@@ -182,11 +182,13 @@ TEST(Lifecycle, TemplateCopyIsAwokenOnlyOnceComplete) {
     class Looker : public Component {
     public:
         explicit Looker(GameObject*& seen) : _seen(seen) {}
+
     protected:
         void Awake() override {
             Transform* sibling = transform().Parent()->Find("Second");
             _seen = sibling ? &sibling->gameObject() : nullptr;
         }
+
     private:
         GameObject*& _seen;
     };

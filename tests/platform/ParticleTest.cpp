@@ -12,7 +12,7 @@ namespace {
 constexpr float Frame = 0.125f;
 
 class ParticleTest : public ::testing::Test {
-  protected:
+protected:
     // A burst-only effect like the game's: no rate, one burst at the start.
     ParticleSystem& MakeBurst(int count, float lifetime = 1.f, const char* name = "Effect") {
         ParticleSystem& ps = world.CreateGameObject(name).AddComponent<ParticleSystem>();

@@ -29,7 +29,7 @@ std::shared_ptr<Mesh> Quad() {
 const Ray AlongZ{{0, 0, 0}, {0, 0, 1}};
 
 class PhysicsTest : public ::testing::Test {
-  protected:
+protected:
     GameObject& Object(const char* name, Vector3 position, Vector3 euler = Vector3(0.f),
                        Vector3 scale = Vector3(1.f), Transform* parent = nullptr) {
         GameObject& object = world.CreateGameObject(name, parent);

@@ -38,10 +38,10 @@ std::vector<std::string> Names(const std::vector<DrawItem>& items) {
 
 // Destroys a given object from its Update, as game code does in the middle of a frame.
 class DestroyInUpdate : public Component {
-  public:
+public:
     GameObject* Target = nullptr;
 
-  protected:
+protected:
     void Update() override {
         if (Target) Destroy(*Target);
         Target = nullptr;

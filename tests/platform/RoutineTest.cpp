@@ -60,7 +60,8 @@ TEST(Routines, SecondsResumeOnFirstFrameAtLeastThatLate) {
         float Seconds;
         int64_t ExpectedFrame;
     };
-    for (const Case& c : {Case{0.f, 1}, Case{kFrame, 1}, Case{0.5f, 15}, Case{1.f, 30}, Case{2.f, 60}}) {
+    for (const Case& c :
+         {Case{0.f, 1}, Case{kFrame, 1}, Case{0.5f, 15}, Case{1.f, 30}, Case{2.f, 60}}) {
         World world;
         Host& host = world.CreateGameObject("Host").AddComponent<Host>();
         int64_t marked = -1;

@@ -30,8 +30,8 @@ TEST(Transform, EulerAnglesApplyZThenXThenY) {
 }
 
 TEST(Transform, EulerRoundTripsThroughQuaternion) {
-    for (Vector3 e : {Vector3(10.f, 20.f, 30.f), Vector3(80.f, 200.f, 300.f), Vector3(0.f, 0.f, 45.f),
-                      Vector3(350.f, 5.f, 0.f)}) {
+    for (Vector3 e : {Vector3(10.f, 20.f, 30.f), Vector3(80.f, 200.f, 300.f),
+                      Vector3(0.f, 0.f, 45.f), Vector3(350.f, 5.f, 0.f)}) {
         const Vector3 back = QuaternionToEuler(EulerToQuaternion(e));
         ExpectNear(EulerToQuaternion(back) * Vector3(0.3f, 0.5f, 0.7f),
                    EulerToQuaternion(e) * Vector3(0.3f, 0.5f, 0.7f));
