@@ -585,16 +585,16 @@ void BuildTutorial(UserInterface& ui, Transform& root) {
          {0.f, 620.f},
          true},
     };
-    for (const HintSpec& spec : hints) {
-        const int key = static_cast<int>(spec.Key);
+    for (const HintSpec& entry : hints) {
+        const int key = static_cast<int>(entry.Key);
         GameObject& hint = Element("TutorialHint_" + std::to_string(key), overlay.transform(),
-                                   spec.Anchor, spec.Position, {860.f, 130.f});
+                                   entry.Anchor, entry.Position, {860.f, 130.f});
         Panel(hint, kInkGlass, false);
-        Label(Element("HintText", hint.transform(), Centre, {0.f, 0.f}, {820.f, 120.f}), spec.Text,
+        Label(Element("HintText", hint.transform(), Centre, {0.f, 0.f}, {820.f, 120.f}), entry.Text,
               46, kWhite, TextFit::Wrap);
-        Label(Element("HintArrow", hint.transform(), Centre, {0.f, spec.ArrowDown ? -100.f : 100.f},
-                      {120.f, 80.f}),
-              spec.ArrowDown ? "\u25BC" : "\u25B2", 60, kGold, TextFit::Wrap);
+        Label(Element("HintArrow", hint.transform(), Centre,
+                      {0.f, entry.ArrowDown ? -100.f : 100.f}, {120.f, 80.f}),
+              entry.ArrowDown ? "\u25BC" : "\u25B2", 60, kGold, TextFit::Wrap);
         hint.SetActive(false);
         ui.TutorialHints.push_back({key, &hint});
     }
