@@ -6,16 +6,20 @@
 #include <string>
 #include <thread>
 
-#include "ConfigServer.h"
 #include "DataTestSupport.h"
 #include "data/DataManager.h"
 #include "data/NetworkDataObject.h"
 #include "platform/World.h"
+#include "support/LoopbackServer.h"
 
 namespace {
 
 using DataTest::DataFixture;
 using P = NewtorkDataParam;
+
+// The remote document is served as JSON, the way the real host sends it.
+const std::string ConfigPath = "/config.json";
+const std::string JsonType = "Content-Type: application/json\r\n";
 
 NetworkDataObject Shipped() {
     NetworkDataObject data;
@@ -99,18 +103,20 @@ protected:
 };
 
 TEST_F(RemoteDownload, MergesTheDocumentAndTellsTheViewsAfterwards) {
-    ConfigServer server(200, R"({"NP": [{"P": 14, "V": 0}, {"P": 99, "V": 1}]})");
-    DataManager::SetRemoteConfigUrl(server.Url());
+    LoopbackServer server;
+    server.Respond(ConfigPath, 200, R"({"NP": [{"P": 14, "V": 0}, {"P": 99, "V": 1}]})", JsonType);
+    DataManager::SetRemoteConfigUrl(server.Url(ConfigPath));
     Download();
-    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(server.Requests(ConfigPath), 1);
     EXPECT_FALSE(DataManager::NetworkData().IsParamActive(P::ADBanner));
     EXPECT_EQ(DataManager::NetworkData().GetParam(P::RegularOrderChance), 60);
     EXPECT_EQ(_availability.Count, 1);
 }
 
 TEST_F(RemoteDownload, HttpErrorKeepsTheDefaultsAndEmitsNothing) {
-    ConfigServer server(503, R"({"NP": [{"P": 14, "V": 0}]})");
-    DataManager::SetRemoteConfigUrl(server.Url());
+    LoopbackServer server;
+    server.Respond(ConfigPath, 503, R"({"NP": [{"P": 14, "V": 0}]})", JsonType);
+    DataManager::SetRemoteConfigUrl(server.Url(ConfigPath));
     Download();
     EXPECT_TRUE(DataManager::NetworkData().IsParamActive(P::ADBanner));
     EXPECT_EQ(_availability.Count, 0);
@@ -118,8 +124,9 @@ TEST_F(RemoteDownload, HttpErrorKeepsTheDefaultsAndEmitsNothing) {
 }
 
 TEST_F(RemoteDownload, InvalidDocumentKeepsTheValuesAndEmitsNothing) {
-    ConfigServer server(200, "<html>captive portal</html>");
-    DataManager::SetRemoteConfigUrl(server.Url());
+    LoopbackServer server;
+    server.Respond(ConfigPath, 200, "<html>captive portal</html>", JsonType);
+    DataManager::SetRemoteConfigUrl(server.Url(ConfigPath));
     Download();
     EXPECT_TRUE(DataManager::NetworkData().IsParamActive(P::ADBanner));
     EXPECT_EQ(_availability.Count, 0);

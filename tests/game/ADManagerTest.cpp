@@ -25,12 +25,12 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Storage.h"
-#include "platform/TempDirectory.h"
 #include "platform/UI.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "services/ADManager.h"
 #include "services/AudioData.h"
+#include "support/TempDirectory.h"
 
 namespace {
 

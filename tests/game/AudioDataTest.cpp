@@ -9,11 +9,11 @@
 #include "platform/Haptics.h"
 #include "platform/Log.h"
 #include "platform/Storage.h"
-#include "platform/TempDirectory.h"
 #include "platform/World.h"
 #include "services/AudioData.h"
 #include "services/SFXEntity.h"
 #include "services/VibrationComponent.h"
+#include "support/TempDirectory.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "data/ResourceManager.h"
 #include "platform/GameObject.h"
 #include "platform/Storage.h"
-#include "platform/TempDirectory.h"
 #include "platform/Templates.h"
 #include "platform/World.h"
+#include "support/TempDirectory.h"
 
 namespace {
 

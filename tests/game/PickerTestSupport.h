@@ -15,10 +15,10 @@
 #include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/Storage.h"
-#include "platform/TempDirectory.h"
 #include "platform/UI.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/TempDirectory.h"
 
 namespace PickerTest {
 

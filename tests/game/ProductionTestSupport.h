@@ -26,13 +26,13 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Storage.h"
-#include "platform/TempDirectory.h"
 #include "platform/Templates.h"
 #include "platform/World.h"
 #include "production/ContentManager.h"
 #include "production/MeshDeformer.h"
 #include "production/MeshUnion.h"
 #include "services/AudioData.h"
+#include "support/TempDirectory.h"
 
 namespace ProductionTest {
 

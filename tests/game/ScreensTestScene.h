@@ -20,10 +20,10 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Storage.h"
-#include "platform/TempDirectory.h"
 #include "platform/UI.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/TempDirectory.h"
 #include "ui/UserInterface.h"
 
 namespace ScreensTest {

@@ -27,12 +27,12 @@
 #include "platform/Input.h"
 #include "platform/Resources.h"
 #include "platform/Storage.h"
-#include "platform/TempDirectory.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "production/ContentManager.h"
 #include "production/MeshDeformer.h"
 #include "services/AutoplayBot.h"
+#include "support/TempDirectory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "TempDirectory.h"
 #include "platform/Storage.h"
+#include "support/TempDirectory.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "TempDirectory.h"
+#include "support/TempDirectory.h"
 
 namespace {
 

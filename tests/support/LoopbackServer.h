@@ -1,5 +1,6 @@
-// A tiny HTTP/1.1 server on 127.0.0.1 for the HTTP client's tests: fixed routes, one thread per
-// connection, nothing ever leaves the loopback interface.
+// A tiny HTTP/1.1 server on 127.0.0.1 for tests that talk HTTP: one thread per connection,
+// nothing ever leaves the loopback interface. A test sets its own answers with Respond(); these
+// canned routes are always there for the HTTP client's own tests:
 //   /ok         200 "hello"
 //   /missing    404
 //   /exact      200 with a body of exactly 1 MiB
@@ -7,6 +8,7 @@
 //   /bigstream  200 without a length, 2 MiB, then close
 //   /redirect   302 to http://127.0.0.1:<port>/ok
 //   /stall      200 headers and 5 bytes, then silence until the client goes away
+// Any other path gets 404.
 #pragma once
 
 #include <arpa/inet.h>
@@ -17,7 +19,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +49,24 @@ public:
         for (auto& worker : _workers) worker.join();
         ::close(_listener);
     }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    // Answers every later request for `path` with this status and body, ahead of the canned
+    // routes. Extra header lines are given complete, each ending in "\r\n".
+    void Respond(const std::string& path, int status, std::string body,
+                 std::string extraHeaders = "") {
+        std::lock_guard lock(_mutex);
+        _answers[path] = Answer{status, std::move(body), std::move(extraHeaders)};
+    }
+
+    // How many requests have arrived for `path`, or for any path when it is empty.
+    int Requests(const std::string& path = "") const {
+        std::lock_guard lock(_mutex);
+        if (path.empty()) return _requests;
+        const auto found = _requestsByPath.find(path);
+        return found == _requestsByPath.end() ? 0 : found->second;
+    }
 
     int Port() const { return _port; }
     std::string Url(const std::string& path) const {
@@ -61,6 +83,12 @@ public:
     }
 
 private:
+    struct Answer {
+        int Status = 200;
+        std::string Body;
+        std::string ExtraHeaders;
+    };
+
     template <class Predicate>
     bool WaitFor(Predicate predicate) {
         std::unique_lock lock(_mutex);
@@ -106,6 +134,10 @@ private:
         }
         const std::size_t start = request.find(' ') + 1;
         const std::string path = request.substr(start, request.find(' ', start) - start);
+        if (const auto answer = Count(path)) {
+            Send(client, Response(answer->Status, answer->Body, answer->ExtraHeaders));
+            return;
+        }
         constexpr std::size_t MiB = 1024 * 1024;
         if (path == "/ok") {
             Send(client, Response(200, "hello"));
@@ -132,6 +164,16 @@ private:
         }
     }
 
+    // Counts the request and returns the test's own answer for its path, if there is one.
+    std::optional<Answer> Count(const std::string& path) {
+        std::lock_guard lock(_mutex);
+        ++_requests;
+        ++_requestsByPath[path];
+        const auto found = _answers.find(path);
+        if (found == _answers.end()) return std::nullopt;
+        return found->second;
+    }
+
     void Notify(int& counter) {
         std::lock_guard lock(_mutex);
         ++counter;
@@ -143,8 +185,11 @@ private:
     std::atomic<bool> _stop{false};
     std::thread _acceptor;
     std::vector<std::thread> _workers;  // touched only by the acceptor until it is joined
-    std::mutex _mutex;
+    mutable std::mutex _mutex;          // guards everything below
     std::condition_variable _changed;
+    std::map<std::string, Answer> _answers;
+    std::map<std::string, int> _requestsByPath;
+    int _requests = 0;
     int _stalled = 0;
     int _stalledLeft = 0;
 };
