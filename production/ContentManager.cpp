@@ -248,6 +248,9 @@ void ContentManager::PokingStage() {
     model->SetTag("Touchable");
 
     _constructableObject = meshUnion;
+    // The catalogue record's pattern is what a finished object looks like; the glass being made
+    // stays plain until the player picks a pattern.
+    meshUnion->ShowRecordPatternAtStart = false;
     meshUnion->SetMorphTargetForAllParts(1, 0.f);
     _constructableObjectTransform = &model->transform();
     meshUnion->NextParts();

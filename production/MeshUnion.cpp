@@ -169,7 +169,7 @@ void MeshUnion::Start() {
         for (size_t i = 0; i < _data->Parts.size(); ++i) {
             const int partNumber = static_cast<int>(i) + 1;
             StartCoroutine(ColorAtStart(partNumber));
-            StartCoroutine(PatternAtStart(partNumber));
+            if (ShowRecordPatternAtStart) StartCoroutine(PatternAtStart(partNumber));
         }
     }
     if (PrepareForColoringAtStart) StartCoroutine(PrepareForColoringLater());

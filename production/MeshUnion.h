@@ -52,6 +52,10 @@ public:
     bool PrepareForColoringAtStart = false;  // take the reference look two frames in
     std::optional<Color> DefaultColor;       // colour forced on every part at start
     std::vector<Parts> PartsMesh;            // the further parts, in record order
+    // Display copies draw the record's pattern from their first frame. The production line
+    // clears it: the pattern is chosen at the pattern list, so the glass is drawn plain until
+    // then (the record keeps its pattern id either way).
+    bool ShowRecordPatternAtStart = true;
 
     // Builds the parts, their reference outlines and the stand from `cObject`, which this model
     // then shows and, in production, fills in (sizes, colours, pattern, stand). Called once,

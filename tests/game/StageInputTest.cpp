@@ -207,6 +207,21 @@ TEST_F(StageInputTest, RollingAdvancesOnlyWhileTheDragStaysOnTheGlass) {
 
 TEST_F(StageInputTest, TheListsColourPatternAndStandTheObject) {
     UpToFirstBlow(0);
+    MeshUnion* made = ContentManager::ConstructableModel();
+    ASSERT_NE(made, nullptr);
+    // The catalogue record carries a pattern, yet the hot glass is drawn without one.
+    const int recordPattern = made->Data()->Parts[0]->PatternId;
+    ASSERT_NE(DataManager::BaseData().PatternTypes.Find(recordPattern), nullptr);
+    for (int part = 1; part <= made->MaxParts(); ++part) {
+        MaterialPropertyBlock block;
+        made->PartObject(part)->GetComponent<MeshRenderer>()->GetPropertyBlock(block);
+        EXPECT_FALSE(block.HasProperty("_MainTex") || block.HasProperty("_PatternColor"))
+            << "part " << part << " shows a pattern at BLOWING";
+    }
+    EXPECT_EQ(made->Data()->Parts[0]->PatternId, recordPattern) << "the record keeps its data";
+    MaterialPropertyBlock hot;
+    made->TorseRenderer()->GetPropertyBlock(hot);
+    EXPECT_EQ(hot.GetColor("_MainColor"), DataManager::BaseData().ModelHotColor);
     Blow(5);
     RollAndCool();
     MeshUnion* model = ContentManager::ConstructableModel();
@@ -240,6 +255,16 @@ TEST_F(StageInputTest, TheListsColourPatternAndStandTheObject) {
 
     GEMP::Emit(Events::SelectPattern, std::make_shared<SelectPattern_Message>(2));
     for (const auto& part : model->Data()->Parts) EXPECT_EQ(part->PatternId, 2);
+    const PatternType* picked = DataManager::BaseData().PatternTypes.Find(2);
+    ASSERT_NE(picked, nullptr);
+    for (int part = 1; part <= model->MaxParts(); ++part) {
+        MaterialPropertyBlock block;
+        model->PartObject(part)->GetComponent<MeshRenderer>()->GetPropertyBlock(block);
+        EXPECT_EQ(block.GetTexture("_MainTex"), picked->PatternTexture) << part;
+        EXPECT_EQ(block.GetColor("_PatternColor"), picked->Color) << part;
+    }
+    model->TorseRenderer()->GetPropertyBlock(block);
+    EXPECT_EQ(block.GetColor("_MainColor"), chosen) << "the pattern keeps the colour";
     EXPECT_EQ(Record.Tutorial.back().at(TutorialStage_MessageType::SelectPattern), 1);
     GEMP::Emit(Events::SaveSelectedPattern);
     EXPECT_FALSE(Active(Manager->SelectColorParticles));
