@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "core/GameManager.h"
 #include "core/GameUtils.h"
 #include "core/LogSystem.h"
 #include "data/DataManager.h"
-#include "data/TutorialFlag.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ void PlayerPrefsDataObject::SyncListsFromMaps() {
 
 int PlayerPrefsDataObject::GetNextProductionObject() const {
     const BaseDataObject& data = DataManager::BaseData();
-    if (TutorialFlag::IsTutorial()) {
+    if (GameManager::IsTutorial) {
         if (TutorialLevel >= 0 && TutorialLevel < static_cast<int>(data.TutorialModelsIds.size())) {
             return data.TutorialModelsIds[static_cast<std::size_t>(TutorialLevel)];
         }

@@ -5,10 +5,10 @@
 #include <limits>
 #include <string>
 
+#include "core/GameManager.h"
 #include "core/LogSystem.h"
 #include "data/DataManager.h"
 #include "data/ResourceManager.h"
-#include "data/TutorialFlag.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -74,7 +74,7 @@ int UpgradeManager::NextLevelPrice(Upgrade type) {
 void UpgradeManager::I_UpgradeLevelUp(const std::shared_ptr<UpgradeLevelUp_Message>& data) {
     if (!data) return;
     const int index = data->Type;
-    if (TutorialFlag::IsTutorial()) {
+    if (GameManager::IsTutorial) {
         GEMP::Emit(Events::TutorialStage,
                    std::make_shared<TutorialStage_Message>(
                        TutorialStage_MessageType::ClickToChangeParam, index));

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "core/GameManager.h"
 #include "core/Utills.h"
 #include "data/ConstructableObject.h"
 #include "data/DataManager.h"
 #include "data/Order.h"
-#include "data/TutorialFlag.h"
 #include "data/UpgradeManager.h"
 
 namespace {
@@ -28,7 +28,7 @@ float MeanDeviation(const std::vector<std::shared_ptr<Part>>& parts) {
 
 int StarsFor(float deviation) {
     int stars = deviation <= ThreeStarDeviation ? 3 : (deviation <= TwoStarDeviation ? 2 : 1);
-    if (TutorialFlag::IsTutorial()) stars = std::max(stars, 2);
+    if (GameManager::IsTutorial) stars = std::max(stars, 2);
     return stars;
 }
 
