@@ -7,6 +7,7 @@
 #include "content/GlassModels.h"
 #include "content/InGameListsContent.h"
 #include "content/MainMenuPanelContent.h"
+#include "content/OfflineIncomeContent.h"
 #include "content/PatternTextures.h"
 #include "content/ScreensContent.h"
 #include "content/SynthesizedSounds.h"
@@ -70,6 +71,7 @@ GameObject& Build(World& world) {
     UserInterface& ui = ScreensContent::BuildScreens(&root.transform());
     MainMenuPanelContent::Build(ui);
     CompleteScreenContent::Build(ui);
+    OfflineIncomeContent::Build(ui);
 
     // The music: one looping source on the mixer's music group.
     AudioSource& music =

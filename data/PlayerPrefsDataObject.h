@@ -58,6 +58,9 @@ public:
     std::vector<int> OwnedPatterns;
     std::vector<int> UpgradeLevels;
     int CurrentStarCount = 0;
+    // Offline income intervals announced at a start and not collected yet; they wait here for
+    // the next start, so leaving without collecting loses nothing. Absent in older saves: 0.
+    int OfflinePeriodCount = 0;
     std::vector<ShapeType> LockedShape;  // not saved: the catalogue's shapes not owned
 
     // A new, empty record; owns shelves 0 .. DefaultShelfsCount - 1 of the catalogue.
@@ -86,5 +89,5 @@ public:
                    LastProductionObject, CurrentProductionObject, NotificationOnShelfWasShown,
                    Resources, CollectionList, AuctionConstructableObjectsList,
                    AuctionModelsDataList, BoughtShelfIds, ExitTime, OwnedColors, OwnedStand,
-                   OwnedShapes, OwnedPatterns, UpgradeLevels, CurrentStarCount)
+                   OwnedShapes, OwnedPatterns, UpgradeLevels, CurrentStarCount, OfflinePeriodCount)
 };

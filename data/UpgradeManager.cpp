@@ -1,6 +1,7 @@
 // Upgrade prices and multipliers, level-ups, and the offline income at start-up.
 #include "data/UpgradeManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -127,8 +128,26 @@ int UpgradeManager::CalculateOfflineTime() {
     return static_cast<int>(elapsed / data.IncomeIntervalOffline);
 }
 
+int UpgradeManager::MaximumOfflinePeriods() {
+    const BaseDataObject& data = DataManager::BaseData();
+    if (data.IncomeIntervalOffline <= 0) return 0;
+    return std::max(data.MaximumIncomeTimeOffline, 0) / data.IncomeIntervalOffline;
+}
+
+// The intervals waiting from an earlier start (announced, never collected) and the new ones
+// since ExitTime are kept in the save at once, with ExitTime moved to now so that no interval
+// is counted twice; the sum never exceeds what the longest absence pays.
 void UpgradeManager::CalculateOfflineIncome() {
-    _offlinePeriodCount = CalculateOfflineTime();
+    PlayerPrefsDataObject& player = DataManager::PlayerData();
+    const int64_t waiting = std::max(player.OfflinePeriodCount, 0);
+    const int64_t earned = std::max(CalculateOfflineTime(), 0);
+    const int64_t cap = MaximumOfflinePeriods();
+    _offlinePeriodCount = static_cast<int>(cap > 0 ? std::min(waiting + earned, cap) : waiting);
+    if (earned > 0 || player.OfflinePeriodCount != _offlinePeriodCount) {
+        player.OfflinePeriodCount = _offlinePeriodCount;
+        if (earned > 0) player.ExitTime = Clock::UtcNowSeconds();
+        DataManager::SavePlayerPrefs();
+    }
     if (_offlinePeriodCount <= 0) return;
     const int money = Nearest(OfflineIncomeRatio() * static_cast<float>(_offlinePeriodCount));
     GEMP::Emit(Events::OfflineIncome,
@@ -152,8 +171,9 @@ void UpgradeManager::I_CollectOfflineIncome(
                               static_cast<float>(data->Ratio));
     ResourceManager::AddResourceByType(ResourceType::MONEY, money, false);
     SendAnalytics(AnalyticsType::SourceRewardOfflineIncome, GAType::RESOURCE, money);
-    SaveCurrentTimeToData();
     _offlinePeriodCount = 0;
+    DataManager::PlayerData().OfflinePeriodCount = 0;
+    SaveCurrentTimeToData();
 }
 
 void UpgradeManager::SaveCurrentTimeToData() {

@@ -30,10 +30,12 @@ public:
     // Whole income intervals since ExitTime, capped by MaximumIncomeTimeOffline; 0 or less
     // when there is nothing to pay (never left, clock set back, interval 0).
     static int CalculateOfflineTime();
+    // The most intervals one absence pays: MaximumIncomeTimeOffline / IncomeIntervalOffline.
+    static int MaximumOfflinePeriods();
     // Stores the current time as the time the game was left, and saves.
     static void SaveCurrentTimeToData();
 
-    // Intervals waiting to be collected.
+    // Intervals waiting to be collected (also kept in the save until they are).
     int OfflinePeriodCount() const { return _offlinePeriodCount; }
 
     void I_UpgradeLevelUp(const std::shared_ptr<UpgradeLevelUp_Message>& data) override;

@@ -2,6 +2,8 @@
 // is doing.
 #include "ui/UserInterface.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -25,9 +27,11 @@
 #include "production/ImageFade.h"
 #include "production/MeshUnion.h"
 #include "production/OnHoldButton.h"
+#include "services/ADManager.h"
 #include "services/VibrationComponent.h"
 #include "ui/AuctionView.h"
 #include "ui/BlowingView.h"
+#include "ui/OfflineIncomeView.h"
 #include "ui/OrderView.h"
 #include "ui/SpecialOfferView.h"
 
@@ -120,7 +124,10 @@ void UserInterface::Start() {
         StartViewFallbackWiring();
     }
     // 6. The offline-income dialog.
-    if (OfflineIncomeView) OfflineIncomeView->Init(*this);
+    if (OfflineIncomeView) {
+        OfflineIncomeView->Init(
+            click, [this] { CollectOfflineIncome(); }, [this] { CollectOfflineIncomeWithAD(); });
+    }
     // 7. The blow screen.
     if (BlowingView)
         BlowingView->Init(
@@ -190,8 +197,12 @@ void UserInterface::UpdateInterfaces(bool playAnimation) {
     if (CoinsComponent)
         CoinsComponent->SetNumber(ResourceManager::HasResourceByType(ResourceType::MONEY, false));
     // 3-4. The colour backdrop and the controller's animation.
-    if (ColorBackground)
-        ColorBackground->isShowNow = s == Interfaces::COMPLETE || s == Interfaces::FREE_AUCTION;
+    // The offline-income dialog keeps its backdrop (and the shelves still) over any screen.
+    const bool dialog = OfflineIncomeOpen();
+    if (ColorBackground) {
+        ColorBackground->isShowNow =
+            s == Interfaces::COMPLETE || s == Interfaces::FREE_AUCTION || dialog;
+    }
     if (_mainAnimator && playAnimation) _mainAnimator->SetInteger("State", static_cast<int>(s));
     // 5. The banner's place and the screens.
     SetActive(Banner,
@@ -202,8 +213,9 @@ void UserInterface::UpdateInterfaces(bool playAnimation) {
     SetActive(StartScreen, s == Interfaces::START);
     SetActive(FreeAuctionScreen, s == Interfaces::FREE_AUCTION);
     // 6. The auction shelves in the workshop react and show only under the main menu.
-    GEMP::Emit(Events::ShelfElementChangeClickable,
-               std::make_shared<ShelfElementChangeClickable_Message>(s == Interfaces::START));
+    GEMP::Emit(
+        Events::ShelfElementChangeClickable,
+        std::make_shared<ShelfElementChangeClickable_Message>(s == Interfaces::START && !dialog));
     GEMP::Emit(Events::HideShowShelf,
                std::make_shared<HideShowShelf_Message>(s == Interfaces::START));
     // 7-8.
@@ -418,6 +430,7 @@ void UserInterface::AcceptOrderAction() {
 // advertisement announces the availability again, before its completion event, so the view
 // comes back then and goes again at once if the offer is paid.
 void UserInterface::I_ADRewardedAvailabilityEvent(const EventPayload&) {
+    if (OfflineIncomeView) OfflineIncomeView->SetADButtonState();
     if (!_specialOfferAwaitingAd) return;
     _specialOfferAwaitingAd = false;
     SetActive(SpecialOfferView, true);
@@ -753,13 +766,84 @@ void UserInterface::I_CollectOrderReward(const std::shared_ptr<CollectOrderRewar
     if (data && CompleteView) CompleteView->CollectOrderReward(*data);
 }
 
+// --- the offline-income dialog ---------------------------------------------------------------
+
+namespace {
+
+// Some advertising controller will answer a rewarded request.
+bool RewardedRequestsAnswered() {
+    const GEMPEvent* table = GEMP::FindEvent(Events::ADRewardedShow);
+    return table && table->ListenerCount() > 0;
+}
+
+}  // namespace
+
 void UserInterface::I_OfflineIncome(const std::shared_ptr<OfflineIncome_Message>& data) {
-    if (data && OfflineIncomeView) OfflineIncomeView->OfflineIncome(*data);
+    if (!data || GameManager::IsTutorial) return;
+    const int64_t seconds =
+        static_cast<int64_t>(data->Time) * DataManager::BaseData().IncomeIntervalOffline;
+    OpenOfflineIncome(static_cast<int>(std::clamp<int64_t>(seconds, 0, INT32_MAX)), data->Money);
+}
+
+bool UserInterface::OfflineIncomeOpen() const {
+    return OfflineIncomeView && OfflineIncomeView->gameObject().ActiveSelf();
+}
+
+void UserInterface::OpenOfflineIncome(int time, int coins) {
+    if (!OfflineIncomeView) {
+        LogMissing("The offline-income dialog");
+        return;
+    }
+    OfflineIncomeView->gameObject().SetActive(true);
+    OfflineIncomeView->SetButtonsInteractable(true);
+    OfflineIncomeView->SetCoins(coins);
+    OfflineIncomeView->SetTime(time);
+    if (ColorBackground) ColorBackground->isShowNow = true;
+    GEMP::Emit(Events::ShelfElementChangeClickable,
+               std::make_shared<ShelfElementChangeClickable_Message>(false));
+}
+
+void UserInterface::CollectOfflineIncome() {
+    if (!OfflineIncomeView) return;
+    if (OfflineIncomeView->Collect)
+        _lastClickedPosition = OfflineIncomeView->Collect->transform().Position();
+    PlayMoneyParticle(1);
+    OfflineIncomeView->SetButtonsInteractable(false);
+    Delay(1.f, [] {
+        GEMP::Emit(Events::CollectOfflineIncome, std::make_shared<CollectOfflineIncome_Message>(1));
+    });
+}
+
+// The advertisement's failure pays the plain income, so the dialog always closes: also when
+// no advertisement is loaded (the advertising controller fails the request at once) and when
+// nothing answers rewarded requests at all (the plain income is asked for directly).
+void UserInterface::CollectOfflineIncomeWithAD() {
+    if (!OfflineIncomeView) return;
+    if (OfflineIncomeView->CollectWithAD)
+        _lastClickedPosition = OfflineIncomeView->CollectWithAD->transform().Position();
+    PlayMoneyParticle(2);
+    OfflineIncomeView->SetButtonsInteractable(false);
+    Delay(1.f, [] {
+        const int ratio = DataManager::BaseData().AD_OfflineIncomeRatio;
+        GEMPMessage pair(Events::CollectOfflineIncome, Events::CollectOfflineIncome,
+                         std::make_shared<CollectOfflineIncome_Message>(ratio),
+                         std::make_shared<CollectOfflineIncome_Message>(1));
+        if (!RewardedRequestsAnswered()) {
+            pair.EmitFailEvent();
+            return;
+        }
+        GEMP::Emit(Events::ADRewardedShow, std::make_shared<ADRewardedShow_Message>(pair));
+    });
 }
 
 void UserInterface::I_CollectOfflineIncome(
     const std::shared_ptr<CollectOfflineIncome_Message>& data) {
-    if (data && OfflineIncomeView) OfflineIncomeView->CollectOfflineIncome(*data);
+    if (!data || !OfflineIncomeOpen()) return;
+    OfflineIncomeView->SetButtonsInteractable(true);
+    OfflineIncomeView->gameObject().SetActive(false);
+    if (ColorBackground) ColorBackground->isShowNow = false;
+    GEMP::Emit(Events::ShelfElementChangeClickable,
+               std::make_shared<ShelfElementChangeClickable_Message>(true));
 }
 
 void UserInterface::I_TimerTick(const std::shared_ptr<TimerTick_Message>&) {}

@@ -7,10 +7,11 @@
 // Sections: [Types] · [Later views] · [Screens] · [Operations] · [Handlers]
 //
 // Views that land later (the main-menu panel, the content shop, the collection, the free
-// auction, the offline-income dialog, the order-complete screen, the random purchase) plug in
-// through the small interfaces of [Later views]: the view implements the interface and the
-// layout sets the controller's pointer to it, one line. Every call on a view that is not
-// there is skipped, so the controller and its tests work with any subset of them. Until the
+// auction, the order-complete screen, the random purchase) plug in through the small
+// interfaces of [Later views]: the view implements the interface and the layout sets the
+// controller's pointer to it, one line. Every call on a view that is not there is skipped, so
+// the controller and its tests work with any subset of them; the same holds for the
+// offline-income dialog, whose view the controller holds directly. Until the
 // main-menu panel is there the controller wires the menu's navigation buttons itself and
 // shows the order of the moment (see StartViewFallback in the .cpp).
 #pragma once
@@ -33,6 +34,7 @@ class GameObject;
 class ImageFade;
 class MeshUnion;
 class NumbersConverter;
+class OfflineIncomeView;
 class OrderView;
 class ParticleSystem;
 class RectTransform;
@@ -187,16 +189,6 @@ public:
         virtual void SetCurrentShelf(int shelfId) = 0;
     };
 
-    // The offline-income dialog with its part of the controller: it wires itself with the
-    // controller's operations and answers the two events the controller hands on.
-    class IOfflineIncomeView {
-    public:
-        virtual ~IOfflineIncomeView() = default;
-        virtual void Init(UserInterface& controller) = 0;
-        virtual void OfflineIncome(const OfflineIncome_Message& message) = 0;
-        virtual void CollectOfflineIncome(const CollectOfflineIncome_Message& message) = 0;
-    };
-
     // The order-complete screen, the controller's operations around it. Its routines run on
     // the controller (StartCoroutine on it) so the controller's reset stops them.
     class IOrderCompleteScreen {
@@ -249,7 +241,8 @@ public:
     ContentListInGameView* PatternList = nullptr;
     NumbersConverter* CoinsComponent = nullptr;  // the money counter
     ::BlowingView* BlowingView = nullptr;
-    GameObject* RegularOrderView = nullptr;  // the four order presentations' objects
+    ::OfflineIncomeView* OfflineIncomeView = nullptr;  // on the dialog's object
+    GameObject* RegularOrderView = nullptr;            // the four order presentations' objects
     GameObject* SpecailOrderView = nullptr;
     GameObject* AuctionView = nullptr;
     GameObject* SpecialOfferView = nullptr;
@@ -262,7 +255,6 @@ public:
     IContentShopView* ContentShopView = nullptr;
     ICollectionView* CollectionView = nullptr;
     IFreeAuctionView* FreeAuctionView = nullptr;
-    IOfflineIncomeView* OfflineIncomeView = nullptr;
     IOrderCompleteScreen* CompleteView = nullptr;
     IRandomPurchase* RandomPurchase = nullptr;
 
@@ -296,6 +288,14 @@ public:
     Vector3 LastClickedPosition() const { return _lastClickedPosition; }
     // Calls `action` (if set) after `time` seconds, on a routine of the controller.
     void Delay(float time, Action action);
+
+    // The offline-income dialog: opens it over everything with the time away (seconds) and
+    // the money earned; the two collect actions its buttons run (each locks the buttons,
+    // plays the money effect and asks for the collection a second later).
+    void OpenOfflineIncome(int time, int coins);
+    void CollectOfflineIncome();
+    void CollectOfflineIncomeWithAD();
+    bool OfflineIncomeOpen() const;
 
     // --- read-outs (views, the bot, tests) ---
     Interfaces CurrentInterface() const { return _currentInterface; }

@@ -2,6 +2,7 @@
 // multipliers, level-ups and offline income.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,7 +215,7 @@ TEST_P(OfflineIntervals, CountWholeIntervalsUpToTheCap) {
     EXPECT_EQ(UpgradeManager::CalculateOfflineTime(), GetParam().Intervals) << GetParam().Name;
     EventLog events;
     const UpgradeManager& manager = StartManager();
-    EXPECT_EQ(manager.OfflinePeriodCount(), GetParam().Intervals);
+    EXPECT_EQ(manager.OfflinePeriodCount(), std::max(GetParam().Intervals, 0));
     if (GetParam().Intervals > 0) {
         EXPECT_EQ(
             events.Income,

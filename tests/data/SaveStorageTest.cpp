@@ -42,7 +42,8 @@ const std::vector<std::string> SavedKeys = {"TutorialLevel",
                                             "OwnedShapes",
                                             "OwnedPatterns",
                                             "UpgradeLevels",
-                                            "CurrentStarCount"};
+                                            "CurrentStarCount",
+                                            "OfflinePeriodCount"};
 
 // Decrypts a save with the cipher primitives and a key derived here, not through AES.
 std::vector<uint8_t> DecryptWithoutStripping(const std::string& base64) {

@@ -38,7 +38,7 @@ expected = ["TutorialLevel", "TutorialStage", "CurrentLevel", "LastProductionObj
             "CurrentProductionObject", "NotificationOnShelfWasShown", "Resources", "CollectionList",
             "AuctionConstructableObjectsList", "AuctionModelsDataList", "BoughtShelfIds", "ExitTime",
             "OwnedColors", "OwnedStand", "OwnedShapes", "OwnedPatterns", "UpgradeLevels",
-            "CurrentStarCount"]
+            "CurrentStarCount", "OfflinePeriodCount"]
 assert keys[-1] == expected, "saved keys and order: %r" % keys[-1]
 assert text.startswith(b'{\n    "TutorialLevel": '), "indented with four spaces"
 assert record["CurrentLevel"] == level, record["CurrentLevel"]
