@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/InGameListsContent.h"
+#include "content/TutorialHintsContent.h"
 #include "content/UIBuild.h"
 #include "core/NumbersConverter.h"
 #include "platform/Animation.h"
@@ -511,97 +512,6 @@ void BuildBanner(UserInterface& ui, Transform& root) {
     ui.Banner = &banner;
 }
 
-// One hint per tutorial key: the text the player needs at that step, near what it points at.
-struct HintSpec {
-    TutorialModalType Key;
-    const char* Text;
-    Vector2 Anchor;
-    Vector2 Position;
-    bool ArrowDown;  // points at something below it
-};
-
-void BuildTutorial(UserInterface& ui, Transform& root) {
-    GameObject& overlay = StretchedElement("Tutorial", root);
-    CanvasGroup& group = overlay.AddComponent<CanvasGroup>();
-    group.BlocksRaycasts = false;  // the player plays through it
-    group.Interactable = false;
-
-    const Vector2 bottom{0.5f, 0.f};
-    const Vector2 centre{0.5f, 0.5f};
-    const HintSpec hints[] = {
-        {TutorialModalType::AcceptClick, "Tap START to take the order", bottom, {0.f, 930.f}, true},
-        {TutorialModalType::SandDragDown,
-         "Swipe down to pour the sand",
-         centre,
-         {0.f, 420.f},
-         false},
-        {TutorialModalType::SandMixing, "Tap the sand to mix it", centre, {0.f, 420.f}, false},
-        {TutorialModalType::SandDroping,
-         "Swipe the sand into the furnace",
-         centre,
-         {0.f, 420.f},
-         false},
-        {TutorialModalType::SandHeating,
-         "Hold your finger down to heat it",
-         centre,
-         {0.f, 420.f},
-         false},
-        {TutorialModalType::Blowing, "Hold BLOW to blow the glass", bottom, {0.f, 720.f}, true},
-        {TutorialModalType::BlowingAccept,
-         "Let go when it matches the target",
-         bottom,
-         {0.f, 720.f},
-         true},
-        {TutorialModalType::Roling, "Swipe left and right to roll it", centre, {0.f, 420.f}, false},
-        {TutorialModalType::Coloring, "Pick a colour", bottom, {0.f, 500.f}, true},
-        {TutorialModalType::ColoringAccept,
-         "Tap OK to keep the colour",
-         bottom,
-         {0.f, 620.f},
-         true},
-        {TutorialModalType::Assembling, "Drag a stand onto the glass", bottom, {0.f, 500.f}, true},
-        {TutorialModalType::AssemblingAccept,
-         "Tap OK to keep the stand",
-         bottom,
-         {0.f, 620.f},
-         true},
-        {TutorialModalType::OpenContentShop, "Open the shop", bottom, {-270.f, 680.f}, true},
-        {TutorialModalType::BuyShapeId, "Buy a new stand", bottom, {0.f, 520.f}, true},
-        {TutorialModalType::ClickGoHome, "Go back to the workshop", centre, {0.f, 600.f}, false},
-        {TutorialModalType::ClickToThirdPanelButton,
-         "Open the Blowing upgrade",
-         bottom,
-         {345.f, 420.f},
-         true},
-        {TutorialModalType::ClickToChangeParam,
-         "Buy a blowing-speed level",
-         bottom,
-         {0.f, 860.f},
-         true},
-        {TutorialModalType::Patterning, "Pick a pattern", bottom, {0.f, 500.f}, true},
-        {TutorialModalType::PatterningAccept,
-         "Tap OK to keep the pattern",
-         bottom,
-         {0.f, 620.f},
-         true},
-    };
-    for (const HintSpec& entry : hints) {
-        const int key = static_cast<int>(entry.Key);
-        GameObject& hint = Element("TutorialHint_" + std::to_string(key), overlay.transform(),
-                                   entry.Anchor, entry.Position, {860.f, 130.f});
-        Panel(hint, kInkGlass, false);
-        Label(Element("HintText", hint.transform(), Centre, {0.f, 0.f}, {820.f, 120.f}), entry.Text,
-              46, kWhite, TextFit::Wrap);
-        Label(Element("HintArrow", hint.transform(), Centre,
-                      {0.f, entry.ArrowDown ? -100.f : 100.f}, {120.f, 80.f}),
-              entry.ArrowDown ? "\u25BC" : "\u25B2", 60, kGold, TextFit::Wrap);
-        hint.SetActive(false);
-        ui.TutorialHints.push_back({key, &hint});
-    }
-    overlay.SetActive(false);
-    ui.Tutorial = &overlay;
-}
-
 void BuildADBlockScreen(UserInterface& ui, Transform& root) {
     GameObject& screen = StretchedElement("ADBlockScreen", root);
     Panel(screen, Color(0.f, 0.f, 0.f, 0.6f), true);  // takes every touch while an ad runs
@@ -722,7 +632,7 @@ UserInterface& BuildScreens(Transform* parent) {
     }
     BuildMoneyCounter(ui, t);
     BuildBanner(ui, t);
-    BuildTutorial(ui, t);
+    TutorialHintsContent::Build(ui, t);
     BuildLoadingScreen(ui, t);
     BuildMoneyParticle(ui, t);
     BuildADBlockScreen(ui, t);

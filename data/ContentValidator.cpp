@@ -19,6 +19,77 @@ std::string ContentError::ToString() const {
 
 namespace {
 
+std::vector<int> Range(int from, int to) {
+    std::vector<int> values;
+    for (int v = from; v <= to; ++v) values.push_back(v);
+    return values;
+}
+
+// A report sets one key to a value the game can send and 0 in every other key; the stage
+// completes when BlowingWeight expected >= reported, CompleteConstructableObjectId
+// expected <= reported, and every other key matches exactly.
+bool Completable(const TutorialStageType& stage) {
+    enum Key {
+        ProductionStage,
+        BlowingWeight,
+        SelectColor,
+        AcceptColor,
+        SelectStand,
+        OpenContentShop,
+        BuyShapeId,
+        ClickGoHome,
+        CompleteObject,
+        ThirdPanel,
+        ChangeParam,
+        SelectPattern,
+        KeyCount
+    };
+    const std::array<int, KeyCount> expected{stage.ProductionStage,
+                                             stage.BlowingWeight,
+                                             stage.SelectColor,
+                                             stage.AcceptColor,
+                                             stage.SelectStand,
+                                             stage.OpenContentShop,
+                                             stage.BuyShapeId,
+                                             stage.ClickGoHome,
+                                             stage.CompleteConstructableObjectId,
+                                             stage.ClickToThirdPanelButton,
+                                             stage.ClickToChangeParam,
+                                             stage.SelectPattern};
+    auto matches = [&](int key, int reported) {
+        if (key == BlowingWeight) return expected[key] >= reported;
+        if (key == CompleteObject) return expected[key] <= reported;
+        return expected[key] == reported;
+    };
+    // The values each key's reports can carry (blow weights run from 1 down to -0.5,
+    // reported x10; the level count only grows; three tabs and three upgrades).
+    auto reportable = [&](int key) -> std::vector<int> {
+        switch (key) {
+            case ProductionStage:
+                return Range(0, 11);
+            case BlowingWeight:
+                return Range(-5, 10);
+            case CompleteObject:
+                return {std::max(0, expected[CompleteObject])};
+            case ThirdPanel:
+            case ChangeParam:
+                return Range(0, 2);
+            default:
+                return {1};
+        }
+    };
+    for (int key = 0; key < KeyCount; ++key) {
+        for (int value : reportable(key)) {
+            bool all = true;
+            for (int other = 0; other < KeyCount && all; ++other) {
+                all = matches(other, other == key ? value : 0);
+            }
+            if (all) return true;
+        }
+    }
+    return false;
+}
+
 class Checker {
 public:
     explicit Checker(const BaseDataObject& data) : _data(data) {}
@@ -258,7 +329,7 @@ private:
                                            " already has stage " + std::to_string(stage.Stage) +
                                            " at " + Item("TutorialStages", at->second));
             }
-            if (!Completable(stage)) {
+            if (!ContentValidator::TutorialStageCompletable(stage)) {
                 Error(path,
                       "no single report of the game completes this stage: it must expect "
                       "exactly one value a report can carry and 0 elsewhere");
@@ -285,77 +356,6 @@ private:
                 ++expected;
             }
         }
-    }
-
-    // A report sets one key to a value the game can send and 0 in every other key; the stage
-    // completes when BlowingWeight expected >= reported, CompleteConstructableObjectId
-    // expected <= reported, and every other key matches exactly.
-    static bool Completable(const TutorialStageType& stage) {
-        enum Key {
-            ProductionStage,
-            BlowingWeight,
-            SelectColor,
-            AcceptColor,
-            SelectStand,
-            OpenContentShop,
-            BuyShapeId,
-            ClickGoHome,
-            CompleteObject,
-            ThirdPanel,
-            ChangeParam,
-            SelectPattern,
-            KeyCount
-        };
-        const std::array<int, KeyCount> expected{stage.ProductionStage,
-                                                 stage.BlowingWeight,
-                                                 stage.SelectColor,
-                                                 stage.AcceptColor,
-                                                 stage.SelectStand,
-                                                 stage.OpenContentShop,
-                                                 stage.BuyShapeId,
-                                                 stage.ClickGoHome,
-                                                 stage.CompleteConstructableObjectId,
-                                                 stage.ClickToThirdPanelButton,
-                                                 stage.ClickToChangeParam,
-                                                 stage.SelectPattern};
-        auto matches = [&](int key, int reported) {
-            if (key == BlowingWeight) return expected[key] >= reported;
-            if (key == CompleteObject) return expected[key] <= reported;
-            return expected[key] == reported;
-        };
-        // The values each key's reports can carry (blow weights run from 1 down to -0.5,
-        // reported x10; the level count only grows; three tabs and three upgrades).
-        auto reportable = [&](int key) -> std::vector<int> {
-            switch (key) {
-                case ProductionStage:
-                    return Range(0, 11);
-                case BlowingWeight:
-                    return Range(-5, 10);
-                case CompleteObject:
-                    return {std::max(0, expected[CompleteObject])};
-                case ThirdPanel:
-                case ChangeParam:
-                    return Range(0, 2);
-                default:
-                    return {1};
-            }
-        };
-        for (int key = 0; key < KeyCount; ++key) {
-            for (int value : reportable(key)) {
-                bool all = true;
-                for (int other = 0; other < KeyCount && all; ++other) {
-                    all = matches(other, other == key ? value : 0);
-                }
-                if (all) return true;
-            }
-        }
-        return false;
-    }
-
-    static std::vector<int> Range(int from, int to) {
-        std::vector<int> values;
-        for (int v = from; v <= to; ++v) values.push_back(v);
-        return values;
     }
 
     // --- shelves ---
@@ -423,6 +423,10 @@ private:
 };
 
 }  // namespace
+
+bool ContentValidator::TutorialStageCompletable(const TutorialStageType& stage) {
+    return Completable(stage);
+}
 
 ContentError ContentValidator::ReaderError(const std::string& text) {
     if (text.rfind("$", 0) == 0) {

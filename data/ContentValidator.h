@@ -8,6 +8,7 @@
 #include <vector>
 
 class BaseDataObject;
+struct TutorialStageType;
 
 // One problem: where it is ("$.Orders[1].CharacterPoint1") and what is wrong.
 struct ContentError {
@@ -31,6 +32,9 @@ public:
     static std::vector<ContentError> Validate(std::string_view json);
     // The rules over a catalogue already read (its maps filled by BaseDataObject::Parse).
     static std::vector<ContentError> Validate(const BaseDataObject& data);
+    // Some single report of the game completes `stage`: it expects one value a report can
+    // carry and 0 in every other key. The tutorial passes over a stage that fails this.
+    static bool TutorialStageCompletable(const TutorialStageType& stage);
     // The reader's message ("$.Orders[1].Type: expected integer, got string") as an error.
     static ContentError ReaderError(const std::string& text);
 };
