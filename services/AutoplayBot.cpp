@@ -489,6 +489,7 @@ void AutoplayBot::EndGesture() {
 void AutoplayBot::Act() {
     const int screen = _phase.Screen;
     if (screen == AdvertisementScreen) return ActOnAdvertisement();
+    if (_tutorial.Act()) return;
     switch (static_cast<Screen>(screen)) {
         case Screen::START:
             return ActOnStartScreen();

@@ -39,6 +39,7 @@
 
 #include "core/events/SharedTypes.h"
 #include "platform/Math.h"
+#include "services/TutorialPlayer.h"
 
 class Backend;
 class Button;
@@ -150,6 +151,8 @@ public:
     int ExitCode() const;
 
 private:
+    friend class TutorialPlayer;  // follows the tutorial's hints with the bot's own taps
+
     // What the player is looking at: a screen, and during production the stage.
     struct Phase {
         int Screen = 0;  // UserInterface::Interfaces, or one of the values below
@@ -206,6 +209,7 @@ private:
 
     World& _world;
     PointerScript& _pointer;
+    TutorialPlayer _tutorial{*this};
     Options _options;
     Report _report;
     int _callback = 0;
