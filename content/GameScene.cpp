@@ -2,6 +2,7 @@
 #include "content/GameScene.h"
 
 #include "content/AdvertisingContent.h"
+#include "content/CollectionContent.h"
 #include "content/CompleteScreenContent.h"
 #include "content/CustomerFigures.h"
 #include "content/GlassModels.h"
@@ -50,6 +51,7 @@ void RegisterTemplates() {
     CustomerFigures::RegisterTemplates();
     WorkshopScene::RegisterTemplates();
     ScreensContent::RegisterTemplates();
+    CollectionContent::RegisterTemplates();
     RegisterManager<TimerManager>("TimerManager");
     RegisterManager<UpgradeManager>("UpgradeManager");
 }
@@ -72,6 +74,7 @@ GameObject& Build(World& world) {
     MainMenuPanelContent::Build(ui);
     CompleteScreenContent::Build(ui);
     OfflineIncomeContent::Build(ui);
+    CollectionContent::Build(ui);
 
     // The music: one looping source on the mixer's music group.
     AudioSource& music =

@@ -14,6 +14,7 @@
 #include "data/DataManager.h"
 #include "data/Order.h"
 #include "data/ResourceManager.h"
+#include "meta/CollectionView.h"
 #include "meta/ContentListInGameView.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
@@ -90,7 +91,8 @@ void UserInterface::Start() {
         CollectionView->Init(
             click, [this] { I_ShowStartScreen({}); },
             [this] {
-                if (CollectionView) StartGame(CollectionView->CurrentCollectionModelId());
+                const int id = CollectionView->CurrentCollectionModelId();
+                if (id >= 0) StartGame(id);
             });
     }
     // 3. The content shop.
@@ -114,12 +116,7 @@ void UserInterface::Start() {
     if (StartView) {
         StartView->Init(
             click, [this](int tab) { SelectStartBottomTab(tab); },
-            [this] { I_ShowContentShopScreen({}); },
-            [this] {
-                SetState(Interfaces::COLLECTION);
-                UpdateInterfaces(true);
-            },
-            selectStart);
+            [this] { I_ShowContentShopScreen({}); }, [this] { I_ShowCollection({}); }, selectStart);
     } else {
         StartViewFallbackWiring();
     }
@@ -305,6 +302,11 @@ void UserInterface::I_ShowContentShopScreen(const EventPayload&) {
     }
 }
 
+void UserInterface::I_ShowCollection(const EventPayload&) {
+    SetState(Interfaces::COLLECTION);
+    UpdateInterfaces(true);
+}
+
 void UserInterface::SelectStartBottomTab(int tabId) {
     if (GameManager::IsTutorial)
         SendTutorialStage(TutorialStage_MessageType::ClickToThirdPanelButton, tabId);
@@ -342,10 +344,7 @@ void UserInterface::StartViewFallbackWiring() {
     if (MainMenu.ShopButton)
         AddPlayOnClickAction(*MainMenu.ShopButton, [this] { I_ShowContentShopScreen({}); });
     if (MainMenu.CollectionButton) {
-        AddPlayOnClickAction(*MainMenu.CollectionButton, [this] {
-            SetState(Interfaces::COLLECTION);
-            UpdateInterfaces(true);
-        });
+        AddPlayOnClickAction(*MainMenu.CollectionButton, [this] { I_ShowCollection({}); });
     }
     if (MainMenu.StartButton) {
         AddPlayOnClickAction(*MainMenu.StartButton, [this] {
@@ -488,9 +487,15 @@ void UserInterface::I_RemakeModel(const EventPayload&) {
         LogMissing("The collection");
         return;
     }
+    const int id = CollectionView->CurrentCollectionModelId();
+    if (id < 0) {
+        LogSystem::Log("A remake was paid with nothing in the collection; nothing is started.",
+                       LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
+        return;
+    }
     // A remake is paid as a regular order, whatever the order before it was.
     _currentOrderType = OrderType::RegularOrder;
-    StartGame(CollectionView->CurrentCollectionModelId());
+    StartGame(id);
 }
 
 void UserInterface::StartGame(int id) {

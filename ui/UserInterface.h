@@ -6,14 +6,14 @@
 //
 // Sections: [Types] · [Later views] · [Screens] · [Operations] · [Handlers]
 //
-// Views that land later (the main-menu panel, the content shop, the collection, the free
-// auction, the order-complete screen, the random purchase) plug in through the small
-// interfaces of [Later views]: the view implements the interface and the layout sets the
-// controller's pointer to it, one line. Every call on a view that is not there is skipped, so
-// the controller and its tests work with any subset of them; the same holds for the
-// offline-income dialog, whose view the controller holds directly. Until the
-// main-menu panel is there the controller wires the menu's navigation buttons itself and
-// shows the order of the moment (see StartViewFallback in the .cpp).
+// Views that land later (the main-menu panel, the content shop, the free auction, the
+// order-complete screen, the random purchase) plug in through the small interfaces of
+// [Later views]: the view implements the interface and the layout sets the controller's
+// pointer to it, one line. Every call on a view that is not there is skipped, so the
+// controller and its tests work with any subset of them; the same holds for the offline-income
+// dialog and the collection, whose views the controller holds directly. Until the main-menu
+// panel is there the controller wires the menu's navigation buttons itself and shows the
+// order of the moment (see StartViewFallback in the .cpp).
 #pragma once
 
 #include <functional>
@@ -29,6 +29,7 @@
 class AuctionView;
 class BlowingView;
 class Button;
+class CollectionView;
 class ContentListInGameView;
 class GameObject;
 class ImageFade;
@@ -170,15 +171,6 @@ public:
         virtual Transform* FreeRandomElementButtonAD() const = 0;
     };
 
-    // The collection.
-    class ICollectionView {
-    public:
-        virtual ~ICollectionView() = default;
-        virtual void Init(const AddOnClickDelegateType& addOnClick, Action onClose,
-                          Action onRemake) = 0;
-        virtual int CurrentCollectionModelId() const = 0;
-    };
-
     // The free-auction view.
     class IFreeAuctionView {
     public:
@@ -242,6 +234,7 @@ public:
     NumbersConverter* CoinsComponent = nullptr;  // the money counter
     ::BlowingView* BlowingView = nullptr;
     ::OfflineIncomeView* OfflineIncomeView = nullptr;  // on the dialog's object
+    ::CollectionView* CollectionView = nullptr;        // on CollectionScreen
     GameObject* RegularOrderView = nullptr;            // the four order presentations' objects
     GameObject* SpecailOrderView = nullptr;
     GameObject* AuctionView = nullptr;
@@ -253,7 +246,6 @@ public:
     // Later views (null until they land).
     IStartView* StartView = nullptr;
     IContentShopView* ContentShopView = nullptr;
-    ICollectionView* CollectionView = nullptr;
     IFreeAuctionView* FreeAuctionView = nullptr;
     IOrderCompleteScreen* CompleteView = nullptr;
     IRandomPurchase* RandomPurchase = nullptr;
@@ -272,6 +264,8 @@ public:
     void SelectStartBottomTab(int tabId);
     // Opens the content shop (bound to the main menu's shop button; no event is bound to it).
     void I_ShowContentShopScreen(const EventPayload& data = {});
+    // Opens the collection (bound to the main menu's collection button).
+    void I_ShowCollection(const EventPayload& data = {});
     void AcceptOrderAction();
     void CancelOrderAction();
     void FreeAuctionCreateModel(int modelId, int shelfId, int tierIndex);

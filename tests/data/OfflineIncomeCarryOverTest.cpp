@@ -117,7 +117,7 @@ TEST_F(OfflineCarryOver, CollectedIncomeIsPaidOnceAndNotOfferedAgain) {
 }
 
 TEST_F(OfflineCarryOver, ABadWaitingCountInTheSaveIsReadAsNothingOrTheCap) {
-    for (const auto [stored, offered] : {std::pair{-5, 0}, std::pair{1'000'000, 2 * 60}}) {
+    for (const auto& [stored, offered] : {std::pair{-5, 0}, std::pair{1'000'000, 2 * 60}}) {
         Offered.clear();
         DataManager::PlayerData().OfflinePeriodCount = stored;
         DataManager::PlayerData().ExitTime = ClockNow;
