@@ -10,7 +10,9 @@
 #include "content/GameScene.h"
 #include "data/ContentValidator.h"
 #include "data/DataManager.h"
+#include "platform/AnalyticsDelivery.h"
 #include "platform/Backend.h"
+#include "platform/CrashReporter.h"
 #include "platform/HouseAdNetwork.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -36,6 +38,7 @@ struct Options {
     std::string Screenshots;
     int ScreenshotEvery = 0;
     std::string Ads;
+    std::string Analytics;
     int Autoplay = 0;
 };
 
@@ -144,6 +147,10 @@ int main(int argc, char** argv) {
     app.add_option(
         "--ads", options.Ads,
         "Simulate the advertisement network: fill=F (0 to 1) or off (no advertisements)");
+    app.add_option("--analytics", options.Analytics,
+                   "on (default): keep a journal of analytics events in the data directory and "
+                   "send them to the build's collector, if it names one; off: record and send "
+                   "nothing");
     app.add_option("--autoplay", options.Autoplay,
                    "The built-in bot plays N orders through the pointer, then the game quits "
                    "(exit status 1 when it gets stuck)")
@@ -172,5 +179,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // Analytics are on unless switched off; the crash reporter always runs in the game.
+    AnalyticsDelivery::Defaults().Enabled = true;
+    if (!options.Analytics.empty()) {
+        std::string error;
+        if (!AnalyticsDelivery::Configure(options.Analytics, &error)) {
+            std::fprintf(stderr, "glasswright: --analytics %s: %s\n", options.Analytics.c_str(),
+                         error.c_str());
+            return 2;
+        }
+    }
+    CrashReporter::Enabled = true;
     return RunGame(options);
 }

@@ -1,7 +1,7 @@
 # Reads config/build-settings.json into cache variables of the same names and writes
 # them into a generated header. Override any of them with -D<Name>=<value>.
 file(READ ${CMAKE_SOURCE_DIR}/config/build-settings.json GW_SETTINGS_JSON)
-foreach(key SavePassPhrase SaltKey VIKey AppKey IsTesting RemoteConfigUrl)
+foreach(key SavePassPhrase SaltKey VIKey AppKey IsTesting RemoteConfigUrl AnalyticsUrl AnalyticsKey)
   string(JSON value ERROR_VARIABLE err GET "${GW_SETTINGS_JSON}" ${key})
   if(err)
     message(FATAL_ERROR "config/build-settings.json: missing key ${key}")

@@ -6,6 +6,9 @@ find_package(CURL REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(glm REQUIRED)
 find_package(PkgConfig REQUIRED)
+# Crash stacks: Boost.Stacktrace with libbacktrace, which reads the binary's own symbols and
+# debug information (function names, files and lines) without an external tool.
+find_package(boost_stacktrace_backtrace 1.74 CONFIG REQUIRED)
 
 pkg_check_modules(GW_SDL IMPORTED_TARGET sdl2 SDL2_ttf SDL2_mixer SDL2_image epoxy egl fontconfig)
 if(GW_SDL_FOUND)

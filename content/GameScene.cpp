@@ -18,10 +18,13 @@
 #include "core/GameManager.h"
 #include "core/TimerManager.h"
 #include "data/UpgradeManager.h"
+#include "platform/AnalyticsDelivery.h"
 #include "platform/Audio.h"
+#include "platform/CrashReporter.h"
 #include "platform/GameObject.h"
 #include "platform/Templates.h"
 #include "platform/World.h"
+#include "services/AnalyticsManager.h"
 
 namespace GameScene {
 
@@ -54,12 +57,19 @@ void RegisterTemplates() {
     CollectionContent::RegisterTemplates();
     RegisterManager<TimerManager>("TimerManager");
     RegisterManager<UpgradeManager>("UpgradeManager");
+    RegisterManager<AnalyticsManager>("AnalyticsManager");
 }
 
 GameObject& Build(World& world) {
     RegisterTemplates();
     world.BeginConstruction();
     GameObject& root = world.CreateGameObject("Scene");
+
+    // The platform's services come first: the analytics manager finds its services running,
+    // and a crash from here on leaves a report.
+    world.CreateGameObject("AnalyticsServices", &root.transform())
+        .AddComponent<AnalyticsServices>();
+    world.CreateGameObject("CrashReporter", &root.transform()).AddComponent<CrashReporter>();
 
     GameObject& fabric = world.CreateGameObject("FabricManger", &root.transform());
     GameObject& managers = world.CreateGameObject("Managers", &fabric.transform());

@@ -1,5 +1,5 @@
-// HTTP GET on libcurl's multi interface, one worker thread per request. The worker waits in
-// curl_multi_poll, so the destructor (or exit) can wake it with curl_multi_wakeup and have it
+// HTTP GET and POST on libcurl's multi interface, one worker thread per request. The worker waits
+// in curl_multi_poll, so the destructor (or exit) can wake it with curl_multi_wakeup and have it
 // stop at once; the progress callback checks the same flag as a second line.
 //
 // Settings: TLS peer and host verification on; protocols http and https, redirects to https
@@ -75,6 +75,9 @@ void InitCurlOnce();
 struct HttpRequest::State {
     std::string Url;
     Options Settings;
+    bool IsPost = false;
+    std::string PostBody;  // sent as is, with PostContentType
+    std::string PostContentType;
 
     std::atomic<bool> Abort{false};
     std::atomic<bool> Done{false};
@@ -172,7 +175,7 @@ void RunTransfer(const std::shared_ptr<HttpRequest::State>& keep) {
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
 
-    const std::string prefix = "GET " + state.Url + ": ";
+    const std::string prefix = (state.IsPost ? "POST " : "GET ") + state.Url + ": ";
     char detail[CURL_ERROR_SIZE] = {};
     CURL* easy = curl_easy_init();
     CURLM* multi = curl_multi_init();
@@ -187,11 +190,22 @@ void RunTransfer(const std::shared_ptr<HttpRequest::State>& keep) {
     SplitUrl(state.Url, parts, nullptr);
     const long timeout = static_cast<long>(state.Settings.Timeout.count());
 
+    curl_slist* headers = nullptr;
     curl_easy_setopt(easy, CURLOPT_URL, state.Url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    if (state.IsPost) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, state.PostBody.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(state.PostBody.size()));
+        headers = curl_slist_append(headers, ("Content-Type: " + state.PostContentType).c_str());
+        headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -264,6 +278,7 @@ void RunTransfer(const std::shared_ptr<HttpRequest::State>& keep) {
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
+    curl_slist_free_all(headers);
     Finish(state);
 }
 
@@ -295,11 +310,31 @@ std::unique_ptr<HttpRequest> HttpRequest::Get(const std::string& url, Options op
     auto state = std::make_shared<State>();
     state->Url = url;
     state->Settings = options;
-    std::unique_ptr<HttpRequest> request(new HttpRequest(state));
+    return Start(std::move(state));
+}
 
+std::unique_ptr<HttpRequest> HttpRequest::Post(const std::string& url, std::string body,
+                                               const std::string& contentType) {
+    return Post(url, std::move(body), contentType, Options{});
+}
+
+std::unique_ptr<HttpRequest> HttpRequest::Post(const std::string& url, std::string body,
+                                               const std::string& contentType, Options options) {
+    auto state = std::make_shared<State>();
+    state->Url = url;
+    state->Settings = options;
+    state->IsPost = true;
+    state->PostBody = std::move(body);
+    state->PostContentType = contentType;
+    return Start(std::move(state));
+}
+
+std::unique_ptr<HttpRequest> HttpRequest::Start(std::shared_ptr<State> state) {
+    std::unique_ptr<HttpRequest> request(new HttpRequest(state));
+    const std::string& url = state->Url;
     std::string reason;
     if (!IsAllowedUrl(url, &reason)) {
-        state->Error = "GET " + url + ": refused: " + reason;
+        state->Error = (state->IsPost ? "POST " : "GET ") + url + ": refused: " + reason;
         state->Exited = true;
         state->Done.store(true, std::memory_order_release);
         return request;

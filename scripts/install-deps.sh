@@ -14,6 +14,8 @@ PACKAGES=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
+  # crash reports: stacks dumped in the signal handler, symbolised on the next start
+  libboost-stacktrace-dev
   # a virtual display for window tests and screenshots
   xvfb xauth
 )

@@ -127,3 +127,37 @@ TEST(HttpRequest, DestroyingARunningRequestStopsTheTransfer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HttpRequest, PostSendsItsBodyWithItsContentType) {
+    LoopbackServer server;
+    server.Respond("/batch/", 200, "{\"status\":1}");
+    const std::string body = "{\"batch\":[" + std::string(5000, ' ') + "]}";  // past 1 KiB
+    auto request = HttpRequest::Post(server.Url("/batch/"), body, "application/json");
+    ASSERT_TRUE(PollUntilDone(*request));
+    EXPECT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_EQ(request->Text(), "{\"status\":1}");
+    const auto received = server.ReceivedFor("/batch/");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].Method, "POST");
+    EXPECT_EQ(received[0].Body, body);
+    EXPECT_NE(received[0].Head.find("Content-Type: application/json\r\n"), std::string::npos);
+    EXPECT_EQ(received[0].Head.find("Expect:"), std::string::npos);
+}
+
+TEST(HttpRequest, PostFollowsNoRedirectAndKeepsTheUrlRules) {
+    LoopbackServer server;
+    auto redirected = HttpRequest::Post(server.Url("/redirect"), "{}", "application/json");
+    ASSERT_TRUE(PollUntilDone(*redirected));
+    EXPECT_FALSE(redirected->Succeeded());
+    EXPECT_EQ(redirected->Error(), "POST " + server.Url("/redirect") + ": HTTP status 302");
+    EXPECT_EQ(server.Requests("/ok"), 0);
+
+    auto refused = HttpRequest::Post("http://example.com/batch/", "{}", "application/json");
+    EXPECT_TRUE(refused->IsDone());
+    EXPECT_NE(refused->Error().find("POST http://example.com/batch/: refused"), std::string::npos)
+        << refused->Error();
+}
+
+}  // namespace

@@ -8,7 +8,8 @@
 //   /bigstream  200 without a length, 2 MiB, then close
 //   /redirect   302 to http://127.0.0.1:<port>/ok
 //   /stall      200 headers and 5 bytes, then silence until the client goes away
-// Any other path gets 404.
+// Any other path gets 404. A request's body (by Content-Length) is read in full and kept with
+// its method and header lines, for tests that check what a client sent.
 #pragma once
 
 #include <arpa/inet.h>
@@ -17,8 +18,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -66,6 +70,27 @@ public:
         if (path.empty()) return _requests;
         const auto found = _requestsByPath.find(path);
         return found == _requestsByPath.end() ? 0 : found->second;
+    }
+
+    // One request as it arrived.
+    struct Received {
+        std::string Method;
+        std::string Head;  // the request line and header lines
+        std::string Body;
+    };
+    // Every request that has arrived for `path`, oldest first.
+    std::vector<Received> ReceivedFor(const std::string& path) const {
+        std::lock_guard lock(_mutex);
+        const auto found = _received.find(path);
+        return found == _received.end() ? std::vector<Received>{} : found->second;
+    }
+
+    // Waits until `count` requests have arrived for `path` (true) or 10 s have passed (false).
+    bool WaitForRequests(const std::string& path, int count) {
+        return WaitFor([&] {
+            const auto found = _requestsByPath.find(path);
+            return found != _requestsByPath.end() && found->second >= count;
+        });
     }
 
     int Port() const { return _port; }
@@ -132,9 +157,20 @@ private:
             if (n <= 0) return;
             request.append(buffer, static_cast<std::size_t>(n));
         }
+        const std::size_t headEnd = request.find("\r\n\r\n") + 4;
+        Received received;
+        received.Method = request.substr(0, request.find(' '));
+        received.Head = request.substr(0, headEnd);
+        received.Body = request.substr(headEnd);
+        const std::size_t length = ContentLength(received.Head);
+        while (received.Body.size() < length) {
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) return;
+            received.Body.append(buffer, static_cast<std::size_t>(n));
+        }
         const std::size_t start = request.find(' ') + 1;
         const std::string path = request.substr(start, request.find(' ', start) - start);
-        if (const auto answer = Count(path)) {
+        if (const auto answer = Count(path, std::move(received))) {
             Send(client, Response(answer->Status, answer->Body, answer->ExtraHeaders));
             return;
         }
@@ -164,11 +200,21 @@ private:
         }
     }
 
-    // Counts the request and returns the test's own answer for its path, if there is one.
-    std::optional<Answer> Count(const std::string& path) {
+    static std::size_t ContentLength(std::string head) {
+        std::transform(head.begin(), head.end(), head.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::size_t at = head.find("\r\ncontent-length:");
+        if (at == std::string::npos) return 0;
+        return static_cast<std::size_t>(std::strtoull(head.c_str() + at + 17, nullptr, 10));
+    }
+
+    // Counts the request, keeps it, and returns the test's own answer for its path, if any.
+    std::optional<Answer> Count(const std::string& path, Received received) {
         std::lock_guard lock(_mutex);
         ++_requests;
         ++_requestsByPath[path];
+        _received[path].push_back(std::move(received));
+        _changed.notify_all();
         const auto found = _answers.find(path);
         if (found == _answers.end()) return std::nullopt;
         return found->second;
@@ -189,6 +235,7 @@ private:
     std::condition_variable _changed;
     std::map<std::string, Answer> _answers;
     std::map<std::string, int> _requestsByPath;
+    std::map<std::string, std::vector<Received>> _received;
     int _requests = 0;
     int _stalled = 0;
     int _stalledLeft = 0;
