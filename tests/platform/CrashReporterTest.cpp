@@ -6,11 +6,20 @@
 
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/AnalyticsDelivery.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Storage.h"
+#include "platform/World.h"
+#include "support/LoopbackServer.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -72,6 +81,51 @@ TEST(CrashReporterDeathTest, TheNextStartTurnsTheDumpIntoAReportNamingTheCrashin
 TEST(CrashReporter, ADirectoryWithoutACrashHasNoReport) {
     TempDirectory directory;
     EXPECT_FALSE(CrashReports::CollectPending(directory.Path()));
+}
+
+}  // namespace
+
+namespace {
+
+// The scene's reporter on the next start: it writes the report, logs where it is, and hands it
+// once to the collector of a running analytics delivery.
+TEST(CrashReporter, TheSceneReporterWritesTheReportAndUploadsItOnce) {
+    LoopbackServer server;
+    server.Respond("/batch/", 200, "{\"status\":1}");
+    TempDirectory directory;
+    ASSERT_TRUE(Storage::SetDataDirectory(directory.Path()));
+    ASSERT_TRUE(Storage::WriteAllTextAtomic(directory / CrashReports::InfoFile,
+                                            "signal 6\nversion 0.0.1\nlog\nlast words\n"));
+    AnalyticsDelivery::Settings settings;
+    settings.Enabled = true;
+    settings.CollectorUrl = server.Url("");
+    settings.BatchSize = 1;
+    settings.FlushInterval = std::chrono::milliseconds(20);
+    std::vector<std::string> lines;
+    PlatformLog::SetSink([&](LogLevel, std::string_view text) { lines.emplace_back(text); });
+    {
+        AnalyticsDelivery delivery(settings, directory.Path());
+        CrashReporter::Enabled = true;
+        World world;
+        CrashReporter& reporter =
+            world.CreateGameObject("CrashReporter").AddComponent<CrashReporter>();
+        world.Tick(0.f);  // Start
+        CrashReporter::Enabled = false;
+        ASSERT_TRUE(reporter.LastReport());
+        EXPECT_NE(reporter.LastReport()->Text.find("Signal: 6 SIGABRT"), std::string::npos);
+        delivery.Flush();
+        ASSERT_TRUE(server.WaitForRequests("/batch/", 1));
+    }
+    PlatformLog::SetSink(nullptr);
+    Storage::SetDataDirectory(Storage::DefaultDataDirectory());
+    const auto body = nlohmann::json::parse(server.ReceivedFor("/batch/")[0].Body);
+    ASSERT_EQ(body["batch"].size(), 1u);
+    EXPECT_EQ(body["batch"][0]["event"], "crash_report");
+    EXPECT_NE(body["batch"][0]["properties"]["report"].get<std::string>().find("  last words\n"),
+              std::string::npos);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("stopped with a crash last time"), std::string::npos) << lines[0];
+    EXPECT_EQ(server.Requests("/batch/"), 1);
 }
 
 }  // namespace
