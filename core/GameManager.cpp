@@ -98,7 +98,7 @@ Routine GameManager::RestartLevel() {
         ResourceManager::DiscardTransaction();
     } else {
         PlayerPrefsDataObject& player = DataManager::PlayerData();
-        player.CurrentLevel += 1;
+        if (player.CurrentLevel < PlayerPrefsDataObject::MaxLevel) player.CurrentLevel += 1;
         if (IsTutorial) {
             GEMP::Emit(
                 Events::TutorialStage,

@@ -4,7 +4,11 @@
 
 #include <BuildSettings.h>
 
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "core/GEMP.h"
@@ -13,6 +17,7 @@
 #include "data/ContentValidator.h"
 #include "data/ResourceManager.h"
 #include "platform/Clock.h"
+#include "platform/Crypto.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -29,6 +34,174 @@ void LogError(const std::string& text) {
 void LogWarning(const std::string& text) {
     LogSystem::Log(text, Importance::veryImportant, Kind::Warning);
 }
+
+// Text from a decrypted save or a reader's message about one, made fit for the log: printable
+// ASCII only (no save text beyond what the message quotes, no invalid UTF-8), and short.
+std::string SafeForLog(std::string_view text) {
+    constexpr std::size_t Longest = 240;
+    std::string safe;
+    for (char c : text.substr(0, Longest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        safe += byte >= 0x20 && byte < 0x7f ? c : '?';
+    }
+    if (text.size() > Longest) safe += "...";
+    return safe;
+}
+
+// Encrypts and writes saves on a thread of its own, so a save never holds a frame for the disk.
+// One save at a time; a save queued while another waits replaces it (the newest wins). The
+// files are written exactly as before: pp.dat.bak first (the previous good save, when it
+// differs), then pp.dat, each through a temporary file, fsync and rename.
+class SaveWorker {
+public:
+    struct Job {
+        std::string Json;
+        std::string SavePath;
+        std::string BackupPath;
+    };
+
+    ~SaveWorker() { Stop(); }
+
+    // Queues a save; returns its number, which Wait takes.
+    uint64_t Submit(Job job) {
+        // The key is derived once, here on the main thread; the worker finds it cached.
+        Crypto::SaveKey(BuildSettings::SavePassPhrase, AES::SaltKey());
+        std::unique_lock lock(_mutex);
+        if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+        _pending = std::move(job);
+        const uint64_t serial = ++_submitted;
+        _wake.notify_all();
+        return serial;
+    }
+
+    // Waits until save `serial` (or a newer one that replaced it) is written; true when that
+    // write succeeded.
+    bool Wait(uint64_t serial) {
+        std::unique_lock lock(_mutex);
+        _done.wait(lock, [&] { return _finished >= serial; });
+        return _lastOk;
+    }
+
+    bool WaitAll() {
+        std::unique_lock lock(_mutex);
+        const uint64_t serial = _submitted;
+        _done.wait(lock, [&] { return _finished >= serial; });
+        return _lastOk;
+    }
+
+    // The encrypted text of the last save known to be good, which becomes pp.dat.bak at the
+    // next save. Set by loading, after waiting for the worker.
+    void SetLastGood(std::string text) {
+        WaitAll();
+        std::lock_guard lock(_mutex);
+        _lastGood = std::move(text);
+    }
+
+    int Failures() {
+        std::lock_guard lock(_mutex);
+        return _failures;
+    }
+    std::string LastError() {
+        std::lock_guard lock(_mutex);
+        return _lastError;
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+            _wake.notify_all();
+        }
+        if (_thread.joinable()) _thread.join();
+        std::lock_guard lock(_mutex);
+        _stopping = false;
+    }
+
+    // Forgets the last good save and the failures (a new data directory).
+    void Clear() {
+        WaitAll();
+        std::lock_guard lock(_mutex);
+        _lastGood.clear();
+        _failures = 0;
+        _lastError.clear();
+        _lastOk = true;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [&] { return _pending.has_value() || _stopping; });
+            if (!_pending) return;  // stopping with nothing queued
+            Job job = std::move(*_pending);
+            _pending.reset();
+            const uint64_t serial = _submitted;
+            std::string lastGood = std::move(_lastGood);
+            lock.unlock();
+
+            std::string error;
+            const bool ok = Write(job, lastGood, error);
+
+            lock.lock();
+            if (ok) {
+                _lastGood = _text;
+            } else {
+                _lastGood = std::move(lastGood);
+                ++_failures;
+                _lastError = error;
+            }
+            _lastOk = ok;
+            _finished = serial;
+            _done.notify_all();
+        }
+    }
+
+    // Encrypts into the reused buffers and writes both files.
+    bool Write(const Job& job, const std::string& lastGood, std::string& error) {
+        if (!_encryptor.Encrypt(job.Json, BuildSettings::SavePassPhrase, AES::SaltKey(),
+                                AES::VIKey(), _text, &error)) {
+            error = "the save could not be encrypted: " + error;
+            LogError("The game could not be saved: " + error);
+            return false;
+        }
+        // The save being replaced becomes the backup. When nothing changed since it, the
+        // backup already holds an older good save, which is worth keeping.
+        if (!lastGood.empty() && lastGood != _text) {
+            std::string backupError;
+            if (!Storage::WriteAllTextAtomic(job.BackupPath, lastGood, &backupError)) {
+                LogSystem::Log("The backup save could not be written: " + backupError,
+                               Importance::important, Kind::Warning);
+            }
+        }
+        if (!Storage::WriteAllTextAtomic(job.SavePath, _text, &error)) {
+            LogError("The game could not be saved (the previous save is kept): " + error);
+            return false;
+        }
+        return true;
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _done;
+    std::thread _thread;
+    std::optional<Job> _pending;
+    uint64_t _submitted = 0;
+    uint64_t _finished = 0;
+    bool _stopping = false;
+    bool _lastOk = true;
+    int _failures = 0;
+    std::string _lastError;
+    std::string _lastGood;
+    // Used by the worker thread only.
+    Crypto::TextEncryptor _encryptor;
+    std::string _text;
+};
+
+SaveWorker& Saves() {
+    static SaveWorker worker;
+    return worker;
+}
+
 
 }  // namespace
 
@@ -90,7 +263,7 @@ void DataManager::Reset() {
     _playerData.reset();
     _gameSettings.reset();
     _networkData.reset();
-    _lastGoodSave.clear();
+    Saves().Clear();
     _contentErrors.clear();
     ResourceManager::Reset();
 }
@@ -187,24 +360,25 @@ std::string DataManager::EncodePlayerPrefs() {
 bool DataManager::SavePlayerPrefs() {
     EnsureStarted();
     if (!_contentErrors.empty()) return false;  // never write a save made against no catalogue
-    std::string text = EncodePlayerPrefs();
-    if (text.empty()) return false;
+    const uint64_t serial = Saves().Submit({PlayerPrefsJson(), _playerPrefsPath, _backupPath});
+    if (_backgroundSaves) return true;
+    return Saves().Wait(serial);
+}
 
-    std::string error;
-    // The save being replaced becomes the backup. When nothing changed since it, the backup
-    // already holds an older good save, which is worth keeping.
-    if (!_lastGoodSave.empty() && _lastGoodSave != text) {
-        if (!Storage::WriteAllTextAtomic(_backupPath, _lastGoodSave, &error)) {
-            LogSystem::Log("The backup save could not be written: " + error, Importance::important,
-                           Kind::Warning);
-        }
-    }
-    if (!Storage::WriteAllTextAtomic(_playerPrefsPath, text, &error)) {
-        LogError("The game could not be saved (the previous save is kept): " + error);
-        return false;
-    }
-    _lastGoodSave = std::move(text);
-    return true;
+void DataManager::SetBackgroundSaves(bool enabled) {
+    _backgroundSaves = enabled;
+}
+
+bool DataManager::FlushSaves() {
+    return Saves().WaitAll();
+}
+
+int DataManager::SaveFailures() {
+    return Saves().Failures();
+}
+
+std::string DataManager::LastSaveError() {
+    return Saves().LastError();
 }
 
 bool DataManager::ReadSave(const std::string& path, PlayerPrefsDataObject& out, std::string& text,
@@ -216,23 +390,31 @@ bool DataManager::ReadSave(const std::string& path, PlayerPrefsDataObject& out, 
         error = path + ": " + error;
         return false;
     }
-    if (!PlayerPrefsDataObject::Parse(*plain, out, &error)) {
-        error = path + ": " + error;
+    // What the reader says about decrypted text may quote it; the log gets a safe form.
+    PlayerPrefsDataObject read;
+    if (!PlayerPrefsDataObject::Parse(*plain, read, &error)) {
+        error = path + ": " + SafeForLog(error);
         return false;
     }
+    if (const std::string missing = PlayerPrefsDataObject::MissingCoreField(*plain);
+        !missing.empty()) {
+        error = path + ": not a player's save (it has no " + missing + ")";
+        return false;
+    }
+    out = std::move(read);
     text = std::move(*file);
     return true;
 }
 
-void DataManager::KeepCorruptSaveAside() {
+void DataManager::KeepCorruptFileAside(const std::string& path, std::string_view prefix) {
     const std::string stamp = std::to_string(Clock::UtcNowSeconds());
-    std::string name = std::string(CorruptFilePrefix) + stamp;
+    std::string name = std::string(prefix) + stamp;
     for (int n = 2; Storage::Exists(Storage::DataPath(name)); ++n) {
-        name = std::string(CorruptFilePrefix) + stamp + "-" + std::to_string(n);
+        name = std::string(prefix) + stamp + "-" + std::to_string(n);
     }
     const std::string target = Storage::DataPath(name);
     std::string error;
-    if (Storage::Rename(_playerPrefsPath, target, &error)) {
+    if (Storage::Rename(path, target, &error)) {
         LogWarning("The unreadable save was kept as " + target);
     } else {
         LogError("The unreadable save could not be kept aside: " + error);
@@ -242,20 +424,28 @@ void DataManager::KeepCorruptSaveAside() {
 void DataManager::LoadPlayerPrefs() {
     _playerPrefsPath = Storage::DataPath(PlayerPrefsFileName);
     _backupPath = Storage::DataPath(BackupFileName);
+    // A save still being written belongs to the record being replaced: let it land first.
+    Saves().Clear();
     // Whatever is loaded replaces the record the ledger was built from.
     ResourceManager::Reset();
+    // No save is being written at start-up: temporary files are left over from a killed one.
+    for (const std::string& path : {_playerPrefsPath, _backupPath}) {
+        if (const int removed = Storage::RemoveTemporaryFiles(path); removed > 0) {
+            LogWarning("Removed " + std::to_string(removed) +
+                       " temporary file(s) left by an interrupted save of " + path);
+        }
+    }
 
     auto player = std::make_unique<PlayerPrefsDataObject>();
     std::string text;
     std::string error;
     if (ReadSave(_playerPrefsPath, *player, text, error)) {
         _playerData = std::move(player);
-        _lastGoodSave = std::move(text);
+        Saves().SetLastGood(std::move(text));
         return;
     }
     LogWarning(error);
-    _lastGoodSave.clear();
-    if (Storage::Exists(_playerPrefsPath)) KeepCorruptSaveAside();
+    if (Storage::Exists(_playerPrefsPath)) KeepCorruptFileAside(_playerPrefsPath, CorruptFilePrefix);
 
     // The last good save, if one exists, before giving up on the player's progress.
     player = std::make_unique<PlayerPrefsDataObject>();
@@ -263,11 +453,13 @@ void DataManager::LoadPlayerPrefs() {
         if (ReadSave(_backupPath, *player, text, error)) {
             LogWarning("Loaded the last good save from " + _backupPath);
             _playerData = std::move(player);
-            _lastGoodSave = std::move(text);
+            Saves().SetLastGood(std::move(text));
             SavePlayerPrefs();
             return;
         }
         LogWarning(error);
+        // Kept aside too: the new player's saves would otherwise rotate over it.
+        KeepCorruptFileAside(_backupPath, CorruptBackupPrefix);
         player = std::make_unique<PlayerPrefsDataObject>();
     }
 

@@ -5,6 +5,9 @@
 //   pp.dat                  the player record: Base64(AES-128-CBC(indented JSON + zero padding))
 //   pp.dat.bak              the save before the last successful one
 //   pp.dat.corrupt-<time>   an unreadable pp.dat, kept aside instead of being overwritten
+//   pp.dat.bak.corrupt-<time>  an unreadable backup, kept aside likewise
+// A save that decrypts but lacks a player's core fields is unreadable too. Temporary files a
+// killed save left behind are removed at start-up.
 //   gs.dat                  the audio switches, indented JSON
 //
 // Start-up: the catalogue (text resource "data", checked by ContentValidator), the player record
@@ -58,10 +61,23 @@ public:
     static NetworkDataObject& NetworkData();
 
     // --- saving and loading ---
-    // Writes pp.dat (after keeping the previous good save as pp.dat.bak). A failed write is
-    // logged (veryImportant, Error), leaves the old file as it was and returns false; the next
-    // save tries again.
+    // Saves the player record. The record is written to JSON here, on the calling (main)
+    // thread; encrypting it and writing pp.dat (after keeping the previous good save as
+    // pp.dat.bak) happen on the save worker. Saves that queue up while one is being written are
+    // coalesced: only the newest is written. With background saves off (the default; tests and
+    // tools) this waits for the write and returns whether it succeeded; with them on it returns
+    // once the save is queued, and a failure is reported by SaveFailures(). A failed write is
+    // logged (veryImportant, Error) and leaves the old file as it was; the next save tries again.
     static bool SavePlayerPrefs();
+    // Whether SavePlayerPrefs returns before the file is written. The game turns it on.
+    static void SetBackgroundSaves(bool enabled);
+    // Waits for the save being written and any queued one; true when the last write succeeded
+    // (or nothing was ever written). Pausing and quitting call it, so a save asked for then is
+    // on disk before the process may be stopped.
+    static bool FlushSaves();
+    // How many writes of pp.dat have failed in this process, and the last reason.
+    static int SaveFailures();
+    static std::string LastSaveError();
     // Reads pp.dat; see the recovery rules at the top. Always leaves a usable player record.
     static void LoadPlayerPrefs();
     static bool SaveGameSettings();
@@ -90,12 +106,14 @@ public:
     static constexpr std::string_view BackupFileName = "pp.dat.bak";
     static constexpr std::string_view GameSettingsFileName = "gs.dat";
     static constexpr std::string_view CorruptFilePrefix = "pp.dat.corrupt-";
+    static constexpr std::string_view CorruptBackupPrefix = "pp.dat.bak.corrupt-";
 
 private:
     // Reads and decrypts one save file into `out`; false and the reason on any failure.
     static bool ReadSave(const std::string& path, PlayerPrefsDataObject& out, std::string& text,
                          std::string& error);
-    static void KeepCorruptSaveAside();
+    // Moves an unreadable save file aside as <prefix><time> instead of overwriting it.
+    static void KeepCorruptFileAside(const std::string& path, std::string_view prefix);
     static void EnsureStarted();
 
     static inline bool _started = false;
@@ -107,9 +125,7 @@ private:
     static inline std::string _playerPrefsPath;
     static inline std::string _gameSettingsPath;
     static inline std::string _backupPath;
-    // The encrypted text of the last save known to be good (loaded or written), which becomes
-    // pp.dat.bak at the next save.
-    static inline std::string _lastGoodSave;
+    static inline bool _backgroundSaves = false;
     static inline std::vector<std::string> _contentErrors;
     static inline std::optional<std::string> _contentTextOverride;
     static inline std::optional<std::string> _remoteConfigUrl;

@@ -9,6 +9,7 @@
 #include "core/GameUtils.h"
 #include "core/LogSystem.h"
 #include "data/DataManager.h"
+#include "data/UpgradeManager.h"
 
 namespace {
 
@@ -89,12 +90,106 @@ bool PlayerPrefsDataObject::Parse(std::string_view json, PlayerPrefsDataObject& 
         data.AuctionModelsData.Set(sale.ModelId, sale);
     }
 
-    data.UpdateLockedShapes();
     AppendMissing(data.OwnedPatterns, 0);
     AppendMissing(data.OwnedPatterns, 1);
+    data.RepairAgainstCatalogue();
+    data.ClampToSaneRanges();
+    data.UpdateLockedShapes();
 
     out = std::move(data);
     return true;
+}
+
+std::string PlayerPrefsDataObject::MissingCoreField(std::string_view json) {
+    JsonDetail::Node root;
+    if (!JsonDetail::Parse(json, root, nullptr) || root.Type != JsonDetail::Node::Kind::Object) {
+        return std::string(CoreFields[0]);
+    }
+    for (std::string_view key : CoreFields) {
+        std::size_t hint = 0;
+        if (!root.Find(key, hint)) return std::string(key);
+    }
+    return {};
+}
+
+namespace {
+
+// Keeps the Ids of `list` the catalogue knows (each once, in order), logs the others, then
+// appends the catalogue's default Ids the list lacks.
+void RepairOwned(std::vector<int>& list, std::string_view name, const auto& known,
+                 const std::vector<int>& defaults) {
+    std::vector<int> kept;
+    std::string dropped;
+    for (int id : list) {
+        if (!known(id)) {
+            dropped += (dropped.empty() ? "" : ", ") + std::to_string(id);
+        } else if (!Holds(kept, id)) {
+            kept.push_back(id);
+        }
+    }
+    if (!dropped.empty()) {
+        LogSystem::Log("The save owns " + std::string(name) + " the content lacks (" + dropped +
+                           "); they are dropped",
+                       LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
+    }
+    for (int id : defaults) AppendMissing(kept, id);
+    list = std::move(kept);
+}
+
+template <class List, class GetId, class IsDefault>
+std::vector<int> DefaultIds(const List& list, GetId id, IsDefault isDefault) {
+    std::vector<int> ids;
+    for (const auto& item : list) {
+        if (isDefault(item)) ids.push_back(id(item));
+    }
+    return ids;
+}
+
+int Clamp(int value, int low, int high) {
+    return std::clamp(value, low, high);
+}
+
+}  // namespace
+
+void PlayerPrefsDataObject::RepairAgainstCatalogue() {
+    const BaseDataObject& data = DataManager::BaseData();
+    auto byValue = [](const auto& item) { return item.Id; };
+    auto valueDefault = [](const auto& item) { return item.Default; };
+    RepairOwned(OwnedColors, "colours", [&](int id) { return data.ColorTypes.Contains(id); },
+                DefaultIds(data.ColorTypesList, byValue, valueDefault));
+    RepairOwned(OwnedShapes, "shapes", [&](int id) { return data.ShapeTypes.Contains(id); },
+                DefaultIds(data.ShapeTypesList, byValue, valueDefault));
+    RepairOwned(
+        OwnedStand, "stands", [&](int id) { return data.StandTypes.Contains(id); },
+        DefaultIds(
+            data.StandTypesList, [](const auto& stand) { return stand ? stand->Id : -1; },
+            [](const auto& stand) { return stand && stand->Default; }));
+    RepairOwned(OwnedPatterns, "patterns", [&](int id) { return data.PatternTypes.Contains(id); },
+                DefaultIds(data.PatternTypesList, byValue, valueDefault));
+
+    if (CurrentProductionObject != -1 &&
+        !data.ConstructableObjects.Contains(CurrentProductionObject)) {
+        LogSystem::Log("The save's next object " + std::to_string(CurrentProductionObject) +
+                           " is not in the content; the next object is chosen again",
+                       LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
+        CurrentProductionObject = -1;
+    }
+    if (LastProductionObject != -1 && !data.ConstructableObjects.Contains(LastProductionObject)) {
+        LastProductionObject = -1;
+    }
+}
+
+void PlayerPrefsDataObject::ClampToSaneRanges() {
+    TutorialLevel = Clamp(TutorialLevel, 0, MaxLevel);
+    TutorialStage = Clamp(TutorialStage, 0, MaxLevel);
+    CurrentLevel = Clamp(CurrentLevel, 0, MaxLevel);
+    CurrentStarCount = Clamp(CurrentStarCount, 0, MaxStarCount);
+    for (std::size_t i = 0; i < UpgradeLevels.size(); ++i) {
+        const int most = UpgradeManager::MaxLevel(static_cast<Upgrade>(i), MaxUpgradeLevel);
+        UpgradeLevels[i] = Clamp(UpgradeLevels[i], 0, most);
+    }
+    for (ResourceType& amount : Resources) amount.Count = std::max(amount.Count, 0);
+    ExitTime = std::max<int64_t>(ExitTime, 0);
 }
 
 void PlayerPrefsDataObject::UpdateLockedShapes() {

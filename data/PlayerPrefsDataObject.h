@@ -69,10 +69,36 @@ public:
     // Gives a new player the catalogue's default elements and upgrade levels [0, 0, 0].
     void InitBaseValues();
 
+    // The largest saved values the game works with; a save holding more is brought back to
+    // these on load, so the game's arithmetic on them cannot overflow.
+    static constexpr int MaxLevel = 999'999'999;       // CurrentLevel, TutorialLevel and -Stage
+    static constexpr int MaxStarCount = 1'000'000;     // CurrentStarCount
+    static constexpr int MaxUpgradeLevel = 1000;       // each of UpgradeLevels
+
+    // Keys every save of a player has held since the first one. A document lacking any of them
+    // is not a player (a "{}" that decrypts is damage, not a fresh start); newer keys may be
+    // missing from older saves and take a new record's values.
+    static constexpr std::string_view CoreFields[] = {
+        "TutorialLevel", "CurrentLevel", "CurrentProductionObject", "Resources",
+        "OwnedColors",   "OwnedStand",   "OwnedShapes"};
+
     // Builds a record from saved text. False and a message when the text is not a readable
     // record, or when it holds two auction objects with one Id or two sales of one ModelId.
+    // What refers to the catalogue is repaired (see RepairAgainstCatalogue) and numbers are
+    // brought into their ranges (ClampToSaneRanges).
     static bool Parse(std::string_view json, PlayerPrefsDataObject& out,
                       std::string* error = nullptr);
+    // The first core field (above) the JSON object lacks; empty when it has them all. Text that
+    // is not a JSON object lacks them all.
+    static std::string MissingCoreField(std::string_view json);
+
+    // Drops owned Ids the catalogue does not know (logged), gives back every default element,
+    // and forgets a next object the catalogue lacks (-1: the rules choose it again). A content
+    // update that renumbers elements or objects must not leave a player stuck on the line.
+    void RepairAgainstCatalogue();
+    // Levels, stars and upgrade levels into [0, their maximum]; balances and the leaving time
+    // not below 0.
+    void ClampToSaneRanges();
 
     // The Id of the finished object to make next (see the .cpp for the rule); -1 when the
     // catalogue offers nothing (the content check rules that out).

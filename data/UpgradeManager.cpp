@@ -63,11 +63,28 @@ float UpgradeManager::BlowingSpeedRatio() {
     return Ratio(Upgrade::BlowingSpeed);
 }
 
+namespace {
+
+int PriceAt(const UpgradeData& data, int level) {
+    return Nearest(std::pow(data.PriceRatio, static_cast<float>(level)) *
+                   static_cast<float>(data.Price));
+}
+
+}  // namespace
+
 int UpgradeManager::NextLevelPrice(Upgrade type) {
     const UpgradeData* data = DataOf(type);
     if (!data) return 0;
-    return Nearest(std::pow(data->PriceRatio, static_cast<float>(Level(type))) *
-                   static_cast<float>(data->Price));
+    return PriceAt(*data, Level(type));
+}
+
+int UpgradeManager::MaxLevel(Upgrade type, int cap) {
+    const UpgradeData* data = DataOf(type);
+    if (!data) return cap;
+    for (int level = 0; level < cap; ++level) {
+        if (PriceAt(*data, level) == std::numeric_limits<int>::max()) return level;
+    }
+    return cap;
 }
 
 // --- level-ups -----------------------------------------------------------------------------
@@ -87,6 +104,7 @@ void UpgradeManager::I_UpgradeLevelUp(const std::shared_ptr<UpgradeLevelUp_Messa
         return;
     }
     const int price = NextLevelPrice(type);
+    if (Level(type) >= MaxLevel(type, PlayerPrefsDataObject::MaxUpgradeLevel)) return;
     if (!ResourceManager::HasResourceByType(ResourceType::MONEY, price, false)) return;
 
     auto& levels = DataManager::PlayerData().UpgradeLevels;
@@ -195,10 +213,13 @@ void UpgradeManager::OnDestroy() {
     _registered = false;
 }
 
+// The process may be stopped once it is left: the save is on disk before this returns.
 void UpgradeManager::OnApplicationPause(bool /*paused*/) {
     SaveCurrentTimeToData();
+    DataManager::FlushSaves();
 }
 
 void UpgradeManager::OnApplicationQuit() {
     SaveCurrentTimeToData();
+    DataManager::FlushSaves();
 }

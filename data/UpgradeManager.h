@@ -26,6 +26,9 @@ public:
     static int NextLevelPrice(Upgrade type);
     // The current level of `type` (0 when the save has none).
     static int Level(Upgrade type);
+    // The highest level of `type` a player can reach: the first level whose next price is the
+    // whole of the largest balance or more (no level past it can be bought), at most `cap`.
+    static int MaxLevel(Upgrade type, int cap);
 
     // Whole income intervals since ExitTime, capped by MaximumIncomeTimeOffline; 0 or less
     // when there is nothing to pay (never left, clock set back, interval 0).

@@ -7,6 +7,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -187,6 +188,57 @@ std::optional<std::string> EncryptText(std::string_view plainText, std::string_v
     auto cipher = EncryptAes128Cbc(BytesOf(plainText), key, BytesOf(iv), error);
     if (!cipher) return std::nullopt;
     return Base64Encode(*cipher);
+}
+
+struct TextEncryptor::State {
+    CipherContext Context{EVP_CIPHER_CTX_new()};
+    Bytes Buffer;
+};
+
+// OpenSSL sets itself up (configuration, error state) in the thread that first uses it; that is
+// done here, on the thread that makes the encryptor, rather than on the worker using it.
+TextEncryptor::TextEncryptor() : _state((OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr), new State)) {}
+
+TextEncryptor::~TextEncryptor() {
+    OPENSSL_cleanse(_state->Buffer.data(), _state->Buffer.capacity());
+    delete _state;
+}
+
+bool TextEncryptor::Encrypt(std::string_view plainText, std::string_view passPhrase,
+                            std::string_view salt, std::string_view iv, std::string& out,
+                            std::string* error) {
+    const Bytes& key = SaveKey(passPhrase, salt);
+    if (key.size() != KeyLength) return Fail(error, "AES-128 needs a 16-byte key");
+    if (iv.size() != BlockLength) {
+        return Fail(error, "AES-CBC needs a 16-byte initialisation vector, got " +
+                               std::to_string(iv.size()));
+    }
+    const std::size_t padded = (plainText.size() + BlockLength - 1) / BlockLength * BlockLength;
+    Bytes& buffer = _state->Buffer;
+    buffer.resize(padded);
+    std::copy(plainText.begin(), plainText.end(), reinterpret_cast<char*>(buffer.data()));
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(plainText.size()), buffer.end(), 0);
+
+    EVP_CIPHER_CTX* context = _state->Context.get();
+    int written = 0;
+    int tail = 0;
+    // CBC encrypts in place: the output of a block may overwrite the block just read.
+    if (!context ||
+        EVP_CipherInit_ex(context, EVP_aes_128_cbc(), nullptr, key.data(),
+                          reinterpret_cast<const unsigned char*>(iv.data()), 1) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context, 0) != 1 ||
+        EVP_CipherUpdate(context, buffer.data(), &written, buffer.data(),
+                         static_cast<int>(buffer.size())) != 1 ||
+        EVP_CipherFinal_ex(context, buffer.data() + written, &tail) != 1) {
+        return Fail(error, "AES encryption failed");
+    }
+    out.resize(4 * ((buffer.size() + 2) / 3));
+    if (!buffer.empty()) {
+        const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                           buffer.data(), static_cast<int>(buffer.size()));
+        out.resize(static_cast<std::size_t>(length));
+    }
+    return true;
 }
 
 std::optional<std::string> DecryptText(std::string_view base64, std::string_view passPhrase,

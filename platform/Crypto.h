@@ -65,6 +65,24 @@ std::optional<std::string> EncryptText(std::string_view plainText, std::string_v
                                        std::string_view salt, std::string_view iv,
                                        std::string* error = nullptr);
 
+// The same encryption as EncryptText, for a caller that encodes many times (the save worker):
+// the plain text is padded and encrypted in place in a buffer kept between calls, and the
+// Base64 text written into `out`, whose capacity is reused. Not shared between threads.
+class TextEncryptor {
+public:
+    TextEncryptor();
+    ~TextEncryptor();
+    TextEncryptor(const TextEncryptor&) = delete;
+    TextEncryptor& operator=(const TextEncryptor&) = delete;
+
+    bool Encrypt(std::string_view plainText, std::string_view passPhrase, std::string_view salt,
+                 std::string_view iv, std::string& out, std::string* error = nullptr);
+
+private:
+    struct State;
+    State* _state;
+};
+
 // The inverse: Base64-decode, decrypt, and strip every trailing NUL. Called by the data layer
 // on the text of pp.dat; the result is not checked further (the JSON reader judges it).
 std::optional<std::string> DecryptText(std::string_view base64, std::string_view passPhrase,

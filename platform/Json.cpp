@@ -142,7 +142,16 @@ public:
         if (const auto close = what.find("] "); close != std::string_view::npos) {
             what.remove_prefix(close + 2);
         }
-        _error = "invalid JSON: " + std::string(what);
+        // Drop nlohmann's "last read" excerpt: it quotes the document, which may be a decrypted
+        // save or bytes that are not UTF-8, and messages end up in the log.
+        std::string message(what);
+        if (const auto excerpt = message.find("; last read: "); excerpt != std::string::npos) {
+            const auto expected = message.rfind("; expected ");
+            message.erase(excerpt, expected != std::string::npos && expected > excerpt
+                                       ? expected - excerpt
+                                       : std::string::npos);
+        }
+        _error = "invalid JSON: " + message;
         return false;
     }
 

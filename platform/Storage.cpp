@@ -2,6 +2,7 @@
 // report and a save is either the old file or the new one, never half of each.
 #include "platform/Storage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -199,10 +200,8 @@ bool WriteAllTextAtomic(const std::string& path, std::string_view text, std::str
         ::unlink(temporary.c_str());
         return Fail(error, "cannot write", path, code);
     };
-    // Keep the permissions of the file being replaced; a new file stays private (0600).
-    if (struct stat old{}; ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        ::fchmod(fd, old.st_mode & 07777);
-    }
+    // mkostemp makes the file 0600; say so anyway, whatever the umask or the old file had.
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return abandon(errno);
     if (!WriteFully(fd, text)) return abandon(errno);
     if (::fsync(fd) != 0) return abandon(errno);
     if (::close(fd) != 0) {
@@ -217,6 +216,35 @@ bool WriteAllTextAtomic(const std::string& path, std::string_view text, std::str
     }
     SyncDirectory(directory);
     return true;
+}
+
+int RemoveTemporaryFiles(const std::string& path) {
+    if (path.empty()) return 0;
+    const std::string directory = DirectoryOf(path);
+    const std::string prefix = "." + FileNameOf(path) + ".tmp-";
+    DIR* listing = ::opendir(directory.c_str());
+    if (!listing) return 0;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        // mkostemp's six letters follow the prefix; nothing else is ours.
+        if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix) {
+            stale.emplace_back(name);
+        }
+    }
+    ::closedir(listing);
+    int removed = 0;
+    for (const std::string& name : stale) {
+        const std::string file = directory + '/' + name;
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::unlink(file.c_str()) == 0) {
+            ++removed;
+        } else {
+            PlatformLog::Write(LogLevel::Warning, "cannot remove " + file + ": " + Reason(errno));
+        }
+    }
+    return removed;
 }
 
 bool Exists(const std::string& path) {

@@ -36,9 +36,16 @@ std::optional<std::string> ReadAllText(const std::string& path, std::string* err
 
 // Replaces a file's content all at once: writes a temporary file beside it, flushes and syncs
 // it, renames it over the old file and syncs the directory. On failure the old file is left as
-// it was and the temporary file is removed. Called by the data layer on every save.
+// it was and the temporary file is removed. The new file is private to the user (0600),
+// whatever mode the old one had: a file made unreadable must not stay so through rewrites.
+// Called by the data layer on every save; safe to call from a worker thread.
 bool WriteAllTextAtomic(const std::string& path, std::string_view text,
                         std::string* error = nullptr);
+
+// Removes the temporary files WriteAllTextAtomic leaves beside `path` when the process is
+// killed during a write (".<name>.tmp-XXXXXX"). Called at start-up, before any write; returns
+// how many were removed.
+int RemoveTemporaryFiles(const std::string& path);
 
 // True when something exists at the path.
 bool Exists(const std::string& path);

@@ -47,14 +47,86 @@ TEST_F(PlayerSaveState, NewPlayerOwnsExactlyTheDefaultsAndTheDefaultShelves) {
 TEST_F(PlayerSaveState, ParseAddsPatternsZeroAndOneAndRecomputesLockedShapes) {
     PlayerPrefsDataObject player;
     ASSERT_TRUE(PlayerPrefsDataObject::Parse(
-        R"({"OwnedPatterns": [5], "OwnedShapes": [0, 3], "LockedShape": [{"Id": 1}]})", player));
-    EXPECT_EQ(player.OwnedPatterns, (std::vector<int>{5, 0, 1}));
-    ASSERT_EQ(player.LockedShape.size(), 3u);
-    EXPECT_EQ(player.LockedShape[0].Id, 1);
-    EXPECT_EQ(player.LockedShape[2].Id, 4);
+        R"({"OwnedPatterns": [2], "OwnedShapes": [0, 3], "LockedShape": [{"Id": 1}]})", player));
+    EXPECT_EQ(player.OwnedPatterns, (std::vector<int>{2, 0, 1}));
+    ASSERT_EQ(player.LockedShape.size(), 1u);
+    EXPECT_EQ(player.LockedShape[0].Id, 4);
     // Keys the text lacks keep a new record's values.
     EXPECT_EQ(player.CurrentProductionObject, -1);
     EXPECT_EQ(player.BoughtShelfIds, (std::vector<int>{0, 1}));
+}
+
+// A save written against other content (renumbered elements, removed objects) loads into a
+// player the line can serve: unknown Ids dropped, the defaults owned, the next object chosen
+// again by the rules.
+struct CatalogueRepairCase {
+    const char* Name;
+    const char* Json;
+    std::vector<int> Colors, Stands, Shapes, Patterns;
+    int NextObject;
+};
+
+class CatalogueRepair : public PlayerSaveState,
+                        public ::testing::WithParamInterface<CatalogueRepairCase> {};
+
+TEST_P(CatalogueRepair, UnknownIdsAreDroppedAndTheDefaultsAreOwned) {
+    const CatalogueRepairCase& c = GetParam();
+    PlayerPrefsDataObject player;
+    ASSERT_TRUE(PlayerPrefsDataObject::Parse(c.Json, player));
+    EXPECT_EQ(player.OwnedColors, c.Colors);
+    EXPECT_EQ(player.OwnedStand, c.Stands);
+    EXPECT_EQ(player.OwnedShapes, c.Shapes);
+    EXPECT_EQ(player.OwnedPatterns, c.Patterns);
+    EXPECT_EQ(player.CurrentProductionObject, c.NextObject);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CatalogueRepair,
+    ::testing::Values(
+        CatalogueRepairCase{"nothing_owned",
+                            R"({"OwnedColors": [], "OwnedStand": [], "OwnedShapes": []})",
+                            {0, 1},
+                            {0},
+                            {0, 1, 2},
+                            {0, 1},
+                            -1},
+        CatalogueRepairCase{"unknown_ids", R"({"OwnedColors": [999, 2, 2], "OwnedStand": [999],
+            "OwnedShapes": [-7, 4], "OwnedPatterns": [999], "CurrentProductionObject": 999})",
+                            {2, 0, 1},
+                            {0},
+                            {4, 0, 1, 2},
+                            {0, 1},
+                            -1},
+        CatalogueRepairCase{"negative_object", R"({"CurrentProductionObject": -7})",
+                            {0, 1},
+                            {0},
+                            {0, 1, 2},
+                            {0, 1},
+                            -1},
+        CatalogueRepairCase{"known_kept", R"({"OwnedColors": [3, 0, 1], "OwnedStand": [1, 0],
+            "OwnedShapes": [0, 1, 2, 3], "OwnedPatterns": [2, 0, 1], "CurrentProductionObject": 9})",
+                            {3, 0, 1},
+                            {1, 0},
+                            {0, 1, 2, 3},
+                            {2, 0, 1},
+                            9}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(PlayerSaveState, OutOfRangeNumbersAreBroughtIntoTheirRanges) {
+    PlayerPrefsDataObject player;
+    ASSERT_TRUE(PlayerPrefsDataObject::Parse(R"({
+        "CurrentLevel": 2147483647, "TutorialLevel": -3, "TutorialStage": -1,
+        "CurrentStarCount": -5, "UpgradeLevels": [2147483647, -4, 3],
+        "Resources": [{"Type": 1, "Count": -50}], "ExitTime": -9})",
+                                             player));
+    EXPECT_EQ(player.CurrentLevel, PlayerPrefsDataObject::MaxLevel);
+    EXPECT_EQ(player.TutorialLevel, 0);
+    EXPECT_EQ(player.TutorialStage, 0);
+    EXPECT_EQ(player.CurrentStarCount, 0);
+    EXPECT_EQ(player.Resources[0].Count, 0);
+    EXPECT_EQ(player.ExitTime, 0);
+    // Price 100 x 1.5^level passes the largest balance at level 42: no level past it is bought.
+    EXPECT_EQ(player.UpgradeLevels, (std::vector<int>{42, 0, 3}));
 }
 
 TEST_F(PlayerSaveState, ParseRebuildsTheMapsAndKeepsTheLatestCollectionCopy) {

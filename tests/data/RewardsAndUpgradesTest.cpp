@@ -187,6 +187,16 @@ TEST_F(Upgrades, LevelUpSpendsThePriceSavesAndReportsSuccess) {
     EXPECT_EQ(ResourceManager::HasResourceByType(ResourceType::MONEY, false), 200);
 }
 
+TEST_F(Upgrades, AtTheTopLevelTheMultiplierStaysSaneAndNoLevelIsSold) {
+    StartManager();
+    DataManager::PlayerData().UpgradeLevels = {42, 0, 0};
+    EXPECT_LT(UpgradeManager::SalesRevenueRatio(), 100.f);
+    ResourceManager::AddResourceByType(ResourceType::MONEY, 2147483647, false);
+    LevelUp(Upgrade::SalesRevenue);
+    EXPECT_EQ(DataManager::PlayerData().UpgradeLevels[0], 42);
+    EXPECT_EQ(ResourceManager::HasResourceByType(ResourceType::MONEY, false), 2147483647);
+}
+
 TEST_F(Upgrades, UnaffordableLevelUpChangesNothingButStillReportsTheTutorialStep) {
     StartManager();
     DataManager::PlayerData().Resources = {{ResourceType::MONEY, 99}};

@@ -275,3 +275,139 @@ TEST_F(SaveStorage, UnreadableSettingsFallBackToDefaultsAndAreRewritten) {
 }
 
 }  // namespace
+
+// --- saves that decode but are damaged, files that lost their permissions ---------------
+
+// Writes `json` as pp.dat the way the game encrypts it.
+void WriteSaveText(const std::string& path, const std::string& json) {
+    WriteFile(path, *AES::Encrypt(json, BuildSettings::SavePassPhrase));
+}
+
+TEST_F(SaveStorage, SaveThatIsNotAPlayerIsKeptAsideAndTheBackupLoads) {
+    ASSERT_TRUE(DataManager::Start());
+    DataManager::PlayerData().CurrentLevel = 4;
+    ASSERT_TRUE(DataManager::SavePlayerPrefs());
+    DataManager::PlayerData().CurrentLevel = 5;
+    ASSERT_TRUE(DataManager::SavePlayerPrefs());  // the backup holds level 4
+    WriteSaveText(DataFile("pp.dat"), "{}");
+
+    Relaunch();
+    EXPECT_TRUE(Logged(LogLevel::Warning, "not a player's save"));
+    EXPECT_EQ(DataManager::PlayerData().CurrentLevel, 4);
+    EXPECT_TRUE(Storage::Exists(DataFile("pp.dat.corrupt-" + std::to_string(Now))));
+    // A second launch in the same session must not lose it either.
+    Relaunch();
+    EXPECT_EQ(DataManager::PlayerData().CurrentLevel, 4);
+}
+
+TEST_F(SaveStorage, OlderSaveWithoutTheNewerFieldsStillLoads) {
+    WriteSaveText(DataFile("pp.dat"), R"({"TutorialLevel": 2, "CurrentLevel": 12,
+        "CurrentProductionObject": 3, "Resources": [{"Type": 1, "Count": 77}],
+        "OwnedColors": [0, 1], "OwnedStand": [0], "OwnedShapes": [0, 1, 2]})");
+    ASSERT_TRUE(DataManager::Start());
+    EXPECT_EQ(DataManager::PlayerData().CurrentLevel, 12);
+    EXPECT_EQ(DataManager::PlayerData().UpgradeLevels, std::vector<int>{});
+    ResourceManager::Init();
+    EXPECT_EQ(ResourceManager::HasResourceByType(ResourceType::MONEY, false), 77);
+}
+
+TEST_F(SaveStorage, BothFilesUnreadableKeepsTheBackupAsideToo) {
+    WriteFile(DataFile("pp.dat"), "damaged save");
+    WriteFile(DataFile("pp.dat.bak"), "damaged backup");
+    ASSERT_TRUE(DataManager::Start());
+    DataManager::PlayerData().CurrentLevel = 1;
+    ASSERT_TRUE(DataManager::SavePlayerPrefs());  // rotates the new player into the backup
+    EXPECT_EQ(ReadFile(DataFile("pp.dat.corrupt-" + std::to_string(Now))), "damaged save");
+    EXPECT_EQ(ReadFile(DataFile("pp.dat.bak.corrupt-" + std::to_string(Now))), "damaged backup");
+}
+
+TEST_F(SaveStorage, RewrittenFilesAreTheUsersOwnWhateverModeTheOldOnesHad) {
+    ASSERT_TRUE(DataManager::Start());
+    DataManager::PlayerData().CurrentLevel = 3;
+    ASSERT_TRUE(DataManager::SavePlayerPrefs());
+    for (const char* name : {"pp.dat", "pp.dat.bak", "gs.dat"}) {
+        ASSERT_EQ(::chmod(DataFile(name).c_str(), 0), 0);
+    }
+    DataManager::PlayerData().CurrentLevel = 4;
+    ASSERT_TRUE(DataManager::SavePlayerPrefs());
+    DataManager::SetEnableSounds(false);
+    for (const char* name : {"pp.dat", "pp.dat.bak", "gs.dat"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(DataFile(name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << name;
+    }
+    Relaunch();
+    EXPECT_EQ(DataManager::PlayerData().CurrentLevel, 4);
+    EXPECT_FALSE(DataManager::GameSettings().EnableSounds);
+}
+
+TEST_F(SaveStorage, TemporaryFilesOfAKilledSaveAreRemovedAtStart) {
+    for (const char* name : {".pp.dat.tmp-a1B2c3", ".pp.dat.bak.tmp-zzzzzz", ".pp.dat.tmp-x"}) {
+        WriteFile(DataFile(name), "half a save");
+    }
+    ASSERT_TRUE(DataManager::Start());
+    EXPECT_FALSE(Storage::Exists(DataFile(".pp.dat.tmp-a1B2c3")));
+    EXPECT_FALSE(Storage::Exists(DataFile(".pp.dat.bak.tmp-zzzzzz")));
+    EXPECT_TRUE(Storage::Exists(DataFile(".pp.dat.tmp-x"))) << "not a name the writer makes";
+}
+
+TEST_F(SaveStorage, ADamagedSaveLeavesNoSaveTextNorInvalidUtf8InTheLog) {
+    WriteSaveText(DataFile("pp.dat"),
+                  "{\"TutorialLevel\": 0, \"Secret\": \"owned\xff\xfe\", oops \"CurrentLevel\": 7}");
+    ASSERT_TRUE(DataManager::Start());
+    ASSERT_TRUE(Logged(LogLevel::Warning, "invalid JSON"));
+    for (const auto& line : LogLines) {
+        EXPECT_EQ(line.Text.find("Secret"), std::string::npos) << line.Text;
+        EXPECT_EQ(line.Text.find("oops"), std::string::npos) << line.Text;
+        for (char c : line.Text) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << line.Text;
+    }
+}
+
+// --- saves on the worker ------------------------------------------------------------------
+
+class BackgroundSaves : public DataFixture {
+protected:
+    void SetUp() override {
+        DataFixture::SetUp();
+        DataManager::SetBackgroundSaves(true);
+    }
+    void TearDown() override {
+        DataManager::FlushSaves();
+        DataManager::SetBackgroundSaves(false);
+        DataFixture::TearDown();
+    }
+};
+
+TEST_F(BackgroundSaves, QueuedSavesAreCoalescedAndTheNewestIsOnDiskAfterAFlush) {
+    ASSERT_TRUE(DataManager::Start());
+    for (int level = 1; level <= 50; ++level) {
+        DataManager::PlayerData().CurrentLevel = level;
+        EXPECT_TRUE(DataManager::SavePlayerPrefs());
+    }
+    EXPECT_TRUE(DataManager::FlushSaves());
+    auto record = nlohmann::json::parse(*AES::Decrypt(ReadFile(DataFile("pp.dat")),
+                                                      BuildSettings::SavePassPhrase));
+    EXPECT_EQ(record["CurrentLevel"], 50);
+    // The backup is one of the earlier saves, never a newer one.
+    auto backup = nlohmann::json::parse(*AES::Decrypt(ReadFile(DataFile("pp.dat.bak")),
+                                                      BuildSettings::SavePassPhrase));
+    EXPECT_LT(backup["CurrentLevel"], 50);
+}
+
+TEST_F(BackgroundSaves, AFailedWriteIsCountedWithItsReasonAndTheOldFileKept) {
+    ASSERT_TRUE(DataManager::Start());
+    ASSERT_TRUE(DataManager::FlushSaves());
+    const std::string old = ReadFile(DataFile("pp.dat"));
+    EXPECT_EQ(DataManager::SaveFailures(), 0);
+    DataManager::PlayerData().CurrentLevel = 9;
+    {
+        FileSizeLimit full(16);
+        EXPECT_TRUE(DataManager::SavePlayerPrefs());  // queued
+        EXPECT_FALSE(DataManager::FlushSaves());
+    }
+    EXPECT_EQ(DataManager::SaveFailures(), 1);
+    EXPECT_NE(DataManager::LastSaveError().find("pp.dat"), std::string::npos);
+    EXPECT_EQ(ReadFile(DataFile("pp.dat")), old);
+    ASSERT_TRUE(DataManager::SavePlayerPrefs());
+    EXPECT_TRUE(DataManager::FlushSaves());
+}
