@@ -87,7 +87,9 @@ int RunGame(const Options& options) {
     }
     PlatformLog::SetFile(Storage::DataPath("glasswright.log"));
     if (!options.RemoteConfig.empty()) DataManager::SetRemoteConfigUrl(options.RemoteConfig);
-    GameScene::RegisterResources();
+    // The templates and textures first, so the content check can find every name it gives.
+    GameScene::RegisterTemplates();
+    ContentValidator::SetCheckResources(true);
 
     // The content document is checked before anything else: a broken one stops start-up
     // with the same messages as validate-content.
@@ -98,6 +100,9 @@ int RunGame(const Options& options) {
             std::fprintf(stderr, "  %s\n", line.c_str());
         return 1;
     }
+
+    // From here on a save never holds a frame: it is written on the save worker.
+    DataManager::SetBackgroundSaves(true);
 
     World world;
     world.TargetFrameRate = 30;
@@ -120,6 +125,13 @@ int RunGame(const Options& options) {
     }
     world.NotifyQuit();
     backend->Shutdown(world);
+    // The last save is on disk before the process ends.
+    DataManager::FlushSaves();
+    if (options.Autoplay > 0 && DataManager::SaveFailures() > 0) {
+        std::fprintf(stdout, "autoplay: the game could not be saved (%d failed saves; last: %s)\n",
+                     DataManager::SaveFailures(), DataManager::LastSaveError().c_str());
+        status = 1;
+    }
     return status;
 }
 
@@ -171,7 +183,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (validate->parsed()) return RunValidateContent(options.ValidateFile);
+    if (validate->parsed()) {
+        PlatformLog::SetQuiet(true);
+        GameScene::RegisterTemplates();
+        ContentValidator::SetCheckResources(true);
+        return RunValidateContent(options.ValidateFile);
+    }
     if (!options.Ads.empty()) {
         std::string error;
         if (!HouseAdNetwork::Configure(options.Ads, &error)) {

@@ -24,6 +24,7 @@
 #include "ui/AuctionView.h"
 #include "ui/OrderView.h"
 #include "ui/SpecialOfferView.h"
+#include "ui/SaveFailedNoticeView.h"
 #include "ui/UserInterface.h"
 
 namespace ScreensContent {
@@ -585,6 +586,25 @@ void RegisterTemplates() {
     InGameListsContent::RegisterTemplates();
 }
 
+namespace {
+
+// A strip across the top that says the game could not be saved, over every screen. It takes no
+// touches, so play goes on under it.
+void BuildSaveFailedNotice(Transform& parent) {
+    GameObject& holder = StretchedElement("SaveFailedNotice", parent);
+    SaveFailedNoticeView& view = holder.AddComponent<SaveFailedNoticeView>();
+    GameObject& notice = Element("Notice", holder.transform(), Vector2(0.5f, 1.f),
+                                 Vector2(0.f, -150.f), Vector2(1000.f, 170.f));
+    Panel(notice, Color(0.55f, 0.08f, 0.06f, 0.94f), false);
+    GameObject& text = Element("Text", notice.transform(), Centre, Vector2(0.f, 0.f),
+                               Vector2(940.f, 150.f));
+    Label(text, SaveFailedNoticeView::NoticeText, 36, Color(1.f, 1.f, 1.f, 1.f), TextFit::Wrap);
+    notice.SetActive(false);
+    view.Notice = &notice;
+}
+
+}  // namespace
+
 UserInterface& BuildScreens(Transform* parent) {
     RegisterTemplates();
     World& world = World::Current();
@@ -636,6 +656,7 @@ UserInterface& BuildScreens(Transform* parent) {
     BuildLoadingScreen(ui, t);
     BuildMoneyParticle(ui, t);
     BuildADBlockScreen(ui, t);
+    BuildSaveFailedNotice(t);
 
     world.EndConstruction();
     return ui;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -12,6 +13,8 @@
 #include "data/BaseDataObject.h"
 #include "platform/HtmlColor.h"
 #include "platform/Storage.h"
+#include "platform/Templates.h"
+#include "platform/Texture.h"
 
 std::string ContentError::ToString() const {
     return Path + ": " + Message;
@@ -104,6 +107,9 @@ public:
         CheckShelves();
         CheckUpgrades();
         CheckDefaults();
+        CheckAmounts();
+        CheckShapesUnlock();
+        if (ContentValidator::CheckResources()) CheckResourceNames();
         return std::move(_errors);
     }
 
@@ -385,6 +391,128 @@ private:
                   "blowing speed); has " +
                       std::to_string(_data.UpgradeDataList.size()));
         }
+        for (std::size_t i = 0; i < _data.UpgradeDataList.size(); ++i) {
+            const auto& upgrade = _data.UpgradeDataList[i];
+            if (!upgrade) continue;
+            const std::string path = Item("UpgradeDataList", i);
+            // The multiplier is Param x ParamRatio ^ level: a Param of 0 (or a missing one)
+            // makes every reward it scales 0.
+            if (!(upgrade->Param > 0.f) || !std::isfinite(upgrade->Param)) {
+                Error(path + ".Param", "the multiplier at level 0 must be above 0");
+            }
+            if (!(upgrade->ParamRatio > 0.f) || !std::isfinite(upgrade->ParamRatio)) {
+                Error(path + ".ParamRatio", "the multiplier's growth per level must be above 0");
+            }
+            if (upgrade->Price < 0) Error(path + ".Price", "a price cannot be negative");
+            if (!(upgrade->PriceRatio > 0.f) || !std::isfinite(upgrade->PriceRatio)) {
+                Error(path + ".PriceRatio", "the price's growth per level must be above 0");
+            }
+        }
+    }
+
+    // --- no negative money: prices and rewards of tiers, objects and orders ---
+    void CheckAmount(const std::string& path, const ResourceAmount& amount, const char* what) {
+        if (amount.Count < 0)
+            Error(path + ".Count", std::string("a ") + what + " cannot be negative");
+    }
+
+    void CheckAmounts() {
+        for (std::size_t i = 0; i < _data.TierTypesList.size(); ++i) {
+            const auto& tier = _data.TierTypesList[i];
+            if (!tier) continue;
+            const std::string path = Item("TierTypesList", i);
+            CheckAmount(path + ".ShapeCost", tier->ShapeCost, "cost");
+            CheckAmount(path + ".ShapeReward", tier->ShapeReward, "reward");
+            CheckAmount(path + ".ColorsCost", tier->ColorsCost, "cost");
+            CheckAmount(path + ".ColorsReward", tier->ColorsReward, "reward");
+            CheckAmount(path + ".StandsCost", tier->StandsCost, "cost");
+            CheckAmount(path + ".StandsReward", tier->StandsReward, "reward");
+            CheckAmount(path + ".PatternsCost", tier->PatternsCost, "cost");
+            CheckAmount(path + ".PatternsReward", tier->PatternsReward, "reward");
+        }
+        for (std::size_t i = 0; i < _data.ConstructableObjectsList.size(); ++i) {
+            const auto& object = _data.ConstructableObjectsList[i];
+            if (object) {
+                CheckAmount(Item("ConstructableObjectsList", i) + ".Reward", object->Reward,
+                            "reward");
+            }
+        }
+        for (std::size_t i = 0; i < _data.Orders.size(); ++i) {
+            const auto& order = _data.Orders[i];
+            if (!order) continue;
+            const std::string path = Item("Orders", i);
+            if (order->FixedPrice < 0) Error(path + ".FixedPrice", "a price cannot be negative");
+            if (!(order->PriceRatio >= 0.f) || !std::isfinite(order->PriceRatio)) {
+                Error(path + ".PriceRatio", "a reward ratio cannot be negative");
+            }
+        }
+        for (std::size_t i = 0; i < _data.AuctionTiersList.size(); ++i) {
+            const auto& tier = _data.AuctionTiersList[i];
+            if (!tier) continue;
+            if (!(tier->RewardCoef >= 0.f) || !std::isfinite(tier->RewardCoef)) {
+                Error(Item("AuctionTiersList", i) + ".RewardCoef",
+                      "a reward ratio cannot be negative");
+            }
+        }
+    }
+
+    // --- shapes the player unlocks with stars need stars to unlock ---
+    void CheckShapesUnlock() {
+        for (std::size_t i = 0; i < _data.ShapeTypesList.size(); ++i) {
+            const ShapeType& shape = _data.ShapeTypesList[i];
+            if (!shape.Default && shape.StarsToUnlock <= 0) {
+                Error(Item("ShapeTypesList", i) + ".StarsToUnlock",
+                      "a shape that is not owned from the start unlocks with stars: needs 1 or "
+                      "more");
+            }
+        }
+    }
+
+    // --- the templates and textures the document names exist in the game ---
+    void CheckTemplate(const std::string& path, const std::string& name, std::string_view what) {
+        if (!Templates::Exists(name)) {
+            Error(path, "no " + std::string(what) + " template \"" + name + "\" in the game");
+        }
+    }
+
+    void CheckResourceNames() {
+        for (std::size_t i = 0; i < _data.ShapeTypesList.size(); ++i) {
+            CheckTemplate(Item("ShapeTypesList", i) + ".PrefabName",
+                          _data.ShapeTypesList[i].PrefabName, "shape");
+        }
+        for (std::size_t i = 0; i < _data.ModelsList.size(); ++i) {
+            CheckTemplate(Item("ModelsList", i) + ".PrefabName", _data.ModelsList[i].PrefabName,
+                          "model");
+        }
+        for (std::size_t i = 0; i < _data.StandTypesList.size(); ++i) {
+            if (_data.StandTypesList[i]) {
+                CheckTemplate(Item("StandTypesList", i) + ".PrefabName",
+                              _data.StandTypesList[i]->PrefabName, "stand");
+            }
+        }
+        for (std::size_t i = 0; i < _data.PatternTypesList.size(); ++i) {
+            const std::string& name = _data.PatternTypesList[i].PatternName;
+            if (!Texture::Exists(name)) {
+                Error(Item("PatternTypesList", i) + ".PatternName",
+                      "no pattern texture \"" + name + "\" in the game");
+            }
+        }
+        for (std::size_t i = 0; i < _data.Orders.size(); ++i) {
+            const auto& order = _data.Orders[i];
+            if (!order) continue;
+            const std::string path = Item("Orders", i);
+            for (const auto* list : {&order->CharacterPoint1, &order->CharacterPoint2}) {
+                const std::string at =
+                    path +
+                    (list == &order->CharacterPoint1 ? ".CharacterPoint1" : ".CharacterPoint2");
+                for (std::size_t j = 0; j < list->size(); ++j) {
+                    const auto& figure = (*list)[j];
+                    if (!figure || figure->PrefabName.empty()) continue;  // reported above
+                    CheckTemplate(at + "[" + std::to_string(j) + "].PrefabName",
+                                  "Character/" + figure->PrefabName, "customer figure");
+                }
+            }
+        }
     }
 
     // --- what a new player starts with ---
@@ -409,6 +537,15 @@ private:
                          [](const ColorType& c) { return c.Default; })) {
             Error("$.ColorTypesList", "needs at least one default colour");
         }
+        // Without them a new player's line stops at ASSEMBLING or PATTERNING.
+        if (std::none_of(_data.StandTypesList.begin(), _data.StandTypesList.end(),
+                         [](const auto& stand) { return stand && stand->Default; })) {
+            Error("$.StandTypesList", "needs at least one default stand, for a new player");
+        }
+        if (std::none_of(_data.PatternTypesList.begin(), _data.PatternTypesList.end(),
+                         [](const PatternType& p) { return p.Default; })) {
+            Error("$.PatternTypesList", "needs at least one default pattern, for a new player");
+        }
         // Every loaded player owns patterns 0 and 1.
         for (int id : {0, 1}) {
             if (!_data.PatternTypes.Contains(id)) {
@@ -426,6 +563,18 @@ private:
 
 bool ContentValidator::TutorialStageCompletable(const TutorialStageType& stage) {
     return Completable(stage);
+}
+
+namespace {
+bool checkResources = false;
+}
+
+void ContentValidator::SetCheckResources(bool check) {
+    checkResources = check;
+}
+
+bool ContentValidator::CheckResources() {
+    return checkResources;
 }
 
 ContentError ContentValidator::ReaderError(const std::string& text) {

@@ -35,6 +35,12 @@ public:
     // Some single report of the game completes `stage`: it expects one value a report can
     // carry and 0 in every other key. The tutorial passes over a stage that fails this.
     static bool TutorialStageCompletable(const TutorialStageType& stage);
+
+    // Whether the checks also look up the templates and textures the document names (models,
+    // shapes, stands, customer figures, pattern textures). They must be registered first; the
+    // game and `validate-content` do that, the data layer's own tests do not.
+    static void SetCheckResources(bool check);
+    static bool CheckResources();
     // The reader's message ("$.Orders[1].Type: expected integer, got string") as an error.
     static ContentError ReaderError(const std::string& text);
 };

@@ -11,6 +11,8 @@
 #include "DataTestSupport.h"
 #include "data/BaseDataObject.h"
 #include "data/ContentValidator.h"
+#include "platform/Templates.h"
+#include "platform/Texture.h"
 #include "data/DataManager.h"
 #include "data/NetworkDataObject.h"
 
@@ -153,6 +155,33 @@ const BrokenCase BrokenCases[] = {
     {"two upgrades only", [](json& d) { d["UpgradeDataList"].erase(2); }, "$.UpgradeDataList"},
     {"value of the wrong type", [](json& d) { d["ColorTypesList"][2]["Tier"] = "one"; },
      "$.ColorTypesList[2].Tier: expected integer"},
+    // What a new player needs to finish an order.
+    {"no default stand", [](json& d) { d["StandTypesList"][0]["Default"] = false; },
+     "$.StandTypesList: needs at least one default stand"},
+    {"no default pattern",
+     [](json& d) {
+         for (auto& pattern : d["PatternTypesList"]) pattern["Default"] = false;
+     },
+     "$.PatternTypesList: needs at least one default pattern"},
+    {"negative tier cost", [](json& d) { d["TierTypesList"][1]["StandsCost"]["Count"] = -600; },
+     "$.TierTypesList[1].StandsCost.Count: a cost cannot be negative"},
+    {"negative tier reward", [](json& d) { d["TierTypesList"][0]["ColorsReward"]["Count"] = -2; },
+     "$.TierTypesList[0].ColorsReward.Count: a reward cannot be negative"},
+    {"negative object reward",
+     [](json& d) { d["ConstructableObjectsList"][0]["Reward"]["Count"] = -9; },
+     "$.ConstructableObjectsList[0].Reward.Count: a reward cannot be negative"},
+    {"negative fixed price", [](json& d) { d["Orders"][3]["FixedPrice"] = -250; },
+     "$.Orders[3].FixedPrice: a price cannot be negative"},
+    {"negative order ratio", [](json& d) { d["Orders"][1]["PriceRatio"] = -2; },
+     "$.Orders[1].PriceRatio: a reward ratio cannot be negative"},
+    {"upgrade without a Param", [](json& d) { d["UpgradeDataList"][1].erase("Param"); },
+     "$.UpgradeDataList[1].Param: the multiplier at level 0 must be above 0"},
+    {"negative upgrade price", [](json& d) { d["UpgradeDataList"][2]["Price"] = -1; },
+     "$.UpgradeDataList[2].Price: a price cannot be negative"},
+    {"locked shape that needs no stars", [](json& d) { d["ShapeTypesList"][3]["StarsToUnlock"] = 0; },
+     "$.ShapeTypesList[3].StarsToUnlock: a shape that is not owned from the start"},
+    {"locked shape that needs negative stars",
+     [](json& d) { d["ShapeTypesList"][4]["StarsToUnlock"] = -5; }, "$.ShapeTypesList[4].StarsToUnlock"},
 };
 
 class ContentCheckOfBrokenDocuments : public ::testing::TestWithParam<BrokenCase> {};
@@ -176,6 +205,35 @@ INSTANTIATE_TEST_SUITE_P(Rules, ContentCheckOfBrokenDocuments, ::testing::Values
                              }
                              return name;
                          });
+
+// The names the document gives templates and textures are looked up once they are registered.
+TEST(ContentCheck, NamesOfMissingTemplatesAndTexturesAreErrors) {
+    ContentValidator::SetCheckResources(true);
+    const std::vector<std::string> names = {
+        "Shapes/Body", "Shapes/Neck", "Shapes/Foot", "Shapes/Handle", "Shapes/Spout",
+        "Models/RoundBody", "Models/Neck", "Models/Foot", "Models/Handle", "Models/Spout",
+        "Stands/Plain", "Stands/Gold", "Character/Ann", "Character/Bob", "Character/Cid",
+        "Character/Dee"};
+    for (const std::string& name : names) Templates::Register(name, [](GameObject&) {});
+    for (const char* name : {"Patterns/None", "Patterns/Stripes", "Patterns/Dots"})
+        Texture::Register(name, std::make_shared<Texture>(name, 1, 1, std::vector<uint8_t>(4, 255)));
+    std::vector<std::string> errors = ErrorsOf(json::parse(DataTest::Content));
+    EXPECT_EQ(errors, std::vector<std::string>{});
+
+    Templates::Unregister("Models/Neck");
+    Templates::Unregister("Character/Dee");
+    Texture::Unregister("Patterns/Dots");
+    errors = ErrorsOf(json::parse(DataTest::Content));
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "$.ModelsList[1].PrefabName: no model template \"Models/Neck\" in the game",
+                          "$.PatternTypesList[2].PatternName: no pattern texture \"Patterns/Dots\" "
+                          "in the game",
+                          "$.Orders[3].CharacterPoint1[0].PrefabName: no customer figure template "
+                          "\"Character/Dee\" in the game"}));
+    ContentValidator::SetCheckResources(false);
+    for (const std::string& name : names) Templates::Unregister(name);
+    for (const char* name : {"Patterns/None", "Patterns/Stripes"}) Texture::Unregister(name);
+}
 
 TEST(ContentCheck, TextThatIsNotJsonGivesOneError) {
     const auto errors = ContentValidator::Validate("{\"ShapeTypesList\": [");
