@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_option(
         "--ads", options.Ads,
-        "Simulate the advertisement network: fill=F (0 to 1) or off (no advertisements)");
+        "Simulate the advertisement network: off (no advertisements), or fill=F, fail=F and "
+        "close-early=F (chances from 0 to 1, comma-separated)");
     app.add_option("--analytics", options.Analytics,
                    "on (default): keep a journal of analytics events in the data directory and "
                    "send them to the build's collector, if it names one; off: record and send "

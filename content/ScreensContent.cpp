@@ -588,10 +588,17 @@ void RegisterTemplates() {
 
 namespace {
 
-// A strip across the top that says the game could not be saved, over every screen. It takes no
-// touches, so play goes on under it.
-void BuildSaveFailedNotice(Transform& parent) {
-    GameObject& holder = StretchedElement("SaveFailedNotice", parent);
+// A strip across the top that says the game could not be saved, on a canvas of its own above
+// every screen (under the advertisements). It takes no touches, so play goes on under it.
+constexpr int SaveFailedNoticeSortOrder = 950;
+
+void BuildSaveFailedNotice(Transform* parent) {
+    GameObject& holder = CreateUIObject("SaveFailedNotice", parent);
+    Canvas& canvas = holder.AddComponent<Canvas>();
+    canvas.ReferenceResolution = {ReferenceWidth, ReferenceHeight};
+    canvas.MatchWidthOrHeight = 0.5f;
+    canvas.SortOrder = SaveFailedNoticeSortOrder;
+    holder.AddComponent<RenderLayer>(Camera::Layer::Interface);
     SaveFailedNoticeView& view = holder.AddComponent<SaveFailedNoticeView>();
     GameObject& notice = Element("Notice", holder.transform(), Vector2(0.5f, 1.f),
                                  Vector2(0.f, -150.f), Vector2(1000.f, 170.f));
@@ -656,7 +663,7 @@ UserInterface& BuildScreens(Transform* parent) {
     BuildLoadingScreen(ui, t);
     BuildMoneyParticle(ui, t);
     BuildADBlockScreen(ui, t);
-    BuildSaveFailedNotice(t);
+    BuildSaveFailedNotice(parent);
 
     world.EndConstruction();
     return ui;

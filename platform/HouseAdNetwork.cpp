@@ -30,7 +30,8 @@ const char* const kDefaultPromotions[] = {
 };
 
 std::string OptionHelp() {
-    return "expected \"fill=F\" with F from 0 to 1, or \"off\"";
+    return "expected \"off\" or a comma-separated list of \"fill=F\", \"fail=F\" and "
+           "\"close-early=F\", each F from 0 to 1";
 }
 
 }  // namespace
@@ -56,22 +57,38 @@ bool HouseAdNetwork::Configure(const std::string& option, std::string* error) {
         Defaults().FillRate = 0.f;
         return true;
     }
-    constexpr std::string_view prefix = "fill=";
-    if (option.compare(0, prefix.size(), prefix) != 0) {
-        return fail("--ads \"" + option + "\": " + OptionHelp());
+    Settings settings = Defaults();
+    std::string_view rest = option;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        const std::size_t equals = item.find('=');
+        const std::string_view name = item.substr(0, equals);
+        float* target = name == "fill"          ? &settings.FillRate
+                        : name == "fail"        ? &settings.ShowFailRate
+                        : name == "close-early" ? &settings.CloseEarlyRate
+                                                : nullptr;
+        if (!target || equals == std::string_view::npos) {
+            return fail("--ads \"" + option + "\": " + OptionHelp());
+        }
+        const char* first = item.data() + equals + 1;
+        const char* last = item.data() + item.size();
+        float rate = 0.f;
+        const auto [end, status] = std::from_chars(first, last, rate);
+        if (first == last || status != std::errc() || end != last || !std::isfinite(rate)) {
+            return fail("--ads \"" + option + "\": the " + std::string(name) +
+                        " rate is not a number; " + OptionHelp());
+        }
+        if (rate < 0.f || rate > 1.f) {
+            return fail("--ads \"" + option + "\": the " + std::string(name) +
+                        " rate must be from 0 to 1");
+        }
+        *target = rate;
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
     }
-    const char* first = option.data() + prefix.size();
-    const char* last = option.data() + option.size();
-    float rate = 0.f;
-    const auto [end, status] = std::from_chars(first, last, rate);
-    if (first == last || status != std::errc() || end != last || !std::isfinite(rate)) {
-        return fail("--ads \"" + option + "\": the fill rate is not a number; " + OptionHelp());
-    }
-    if (rate < 0.f || rate > 1.f) {
-        return fail("--ads \"" + option + "\": the fill rate must be from 0 to 1");
-    }
-    Defaults().Enabled = true;
-    Defaults().FillRate = rate;
+    settings.Enabled = true;
+    Defaults() = settings;
     return true;
 }
 
@@ -173,10 +190,15 @@ void HouseAdNetwork::Load(int adTypes) {
 }
 
 bool HouseAdNetwork::RollFill() {
-    if (Config.FillRate >= 1.f) return true;
-    if (Config.FillRate <= 0.f) return false;
+    return Roll(Config.FillRate);
+}
+
+// Certain and impossible chances draw nothing, so the fill sequence stays as it was.
+bool HouseAdNetwork::Roll(float chance) {
+    if (chance >= 1.f) return true;
+    if (chance <= 0.f) return false;
     const float roll = static_cast<float>(_rng() >> 8) * (1.f / 16777216.f);  // [0, 1)
-    return roll < Config.FillRate;
+    return roll < chance;
 }
 
 void HouseAdNetwork::FinishLoad(Slot& slot, bool rewarded) {
@@ -235,6 +257,13 @@ bool HouseAdNetwork::Show(int adType) {
         return false;
     }
     slot.Loaded = false;
+    if (Roll(Config.ShowFailRate)) {
+        Verbose(std::string(Advertising::AdTypeName(adType)) + ": the show failed");
+        Raise(rewarded ? Note::RewardedShowFailed : Note::InterstitialShowFailed);
+        StartLoad(slot, Config.LoadDelaySeconds);
+        return false;
+    }
+    _closesEarly = Roll(Config.CloseEarlyRate);
     _showing = rewarded ? ShowingKind::RewardedVideo : ShowingKind::Interstitial;
     _showDuration = rewarded ? Config.RewardedSeconds : Config.InterstitialSeconds;
     _showElapsed = 0.0;
@@ -301,7 +330,9 @@ void HouseAdNetwork::Update() {
     // The frame of the show does not count: every advertisement lasts whole frames after it.
     if (_showing != ShowingKind::None && GetWorld().FrameCount() != _shownFrame) {
         _showElapsed += dt;
-        if (_showElapsed + kTimeSlack >= _showDuration) {
+        if (_closesEarly && _showElapsed + kTimeSlack >= _showDuration / 2) {
+            EndShow(false);
+        } else if (_showElapsed + kTimeSlack >= _showDuration) {
             EndShow(true);
         } else {
             UpdateCountdown();

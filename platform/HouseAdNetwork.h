@@ -9,6 +9,8 @@
 //             loads and the banner is not served.
 //   rewarded  a full-screen overlay for RewardedSeconds with a countdown and a close button;
 //             at the end: finished, then closed (finished). Closing early: closed (not finished).
+//   failures  with ShowFailRate a show of a loaded advertisement fails ("show failed"); with
+//             CloseEarlyRate one on screen closes itself halfway (rewarded: not finished).
 //   interstitial  the same overlay for InterstitialSeconds; at the end or when closed: closed.
 //   banner    a strip of AdvertisingSdk::BannerHeight at the bottom of the screen.
 //   clicks    tapping the overlay (not its close button) or the banner reports "clicked".
@@ -47,6 +49,11 @@ public:
     struct Settings {
         bool Enabled = true;   // false: nothing loads, no banner ("--ads off")
         float FillRate = 1.f;  // chance that a load fills, 0..1 ("--ads fill=F")
+        // Chance that showing a loaded advertisement fails ("--ads fail=F"), and that one on
+        // screen is closed halfway, as a player closing it ("--ads close-early=F"): the
+        // failure paths the game must survive, which the network never takes by itself.
+        float ShowFailRate = 0.f;
+        float CloseEarlyRate = 0.f;
         float LoadDelaySeconds = 1.f;
         float RetryDelaySeconds = 5.f;
         float RewardedSeconds = 5.f;
@@ -73,7 +80,8 @@ public:
     // The settings each network starts with (copied when it is created).
     static Settings& Defaults();
     static void ResetDefaults();
-    // Applies one "--ads" option to Defaults(): "fill=F" with F from 0 to 1, or "off". Anything
+    // Applies an "--ads" option to Defaults(): "off", or a comma-separated list of "fill=F",
+    // "fail=F" and "close-early=F", each F from 0 to 1 ("fill=0.5,close-early=1"). Anything
     // else returns false with a message in `*error` and changes nothing. Called by the app
     // before the scene is built.
     static bool Configure(const std::string& option, std::string* error);
@@ -152,6 +160,7 @@ private:
     void StartLoad(Slot& slot, double delay);
     void FinishLoad(Slot& slot, bool rewarded);
     bool RollFill();
+    bool Roll(float chance);
     void EndShow(bool watchedToEnd);
     void BuildOverlay();
     void BuildBanner();
@@ -179,6 +188,7 @@ private:
     ShowingKind _showing = ShowingKind::None;
     int64_t _shownFrame = 0;
     double _showElapsed = 0.0;
+    bool _closesEarly = false;  // this show ends halfway (CloseEarlyRate)
     double _showDuration = 0.0;
     size_t _nextPromotion = 0;
 

@@ -3,6 +3,7 @@
 
 #include "data/DataManager.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/World.h"
 
 void SaveFailedNoticeView::Update() {
@@ -12,6 +13,7 @@ void SaveFailedNoticeView::Update() {
         _shown = true;
         _left = ShowSeconds;
         Notice->SetActive(true);
+        PlatformLog::Write(LogLevel::Info, "Told the player the game could not be saved.");
         return;
     }
     if (_left <= 0.f) return;

@@ -2,6 +2,7 @@
 // tutorial gating of the menu and shop buttons, the money counter, the loading bar, the start
 // of production from the start button, the HUD's animations and the views that plug in later.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <set>
@@ -20,6 +21,7 @@
 #include "ui/AuctionView.h"
 #include "ui/BlowingView.h"
 #include "ui/OrderView.h"
+#include "ui/SaveFailedNoticeView.h"
 #include "ui/SpecialOfferView.h"
 
 namespace {
@@ -623,3 +625,32 @@ TEST_F(PluggedStartViewTest, TheMainMenuPanelGetsTheOrderTabsAndStartOnceItIsThe
 }
 
 }  // namespace
+
+// A save that cannot be written is told to the player once, for a few seconds, over any screen.
+TEST_F(UserInterfaceTest, AFailedSaveShowsItsNoticeOnceForAFewSeconds) {
+    GameObject* holder = Scene.Find("SaveFailedNotice");
+    ASSERT_NE(holder, nullptr);
+    GameObject* notice = ScreensContent::Find(*holder, "Notice");
+    ASSERT_NE(notice, nullptr);
+    Frames(2);
+    EXPECT_FALSE(Shown(notice));
+
+    // A directory where pp.dat belongs: the rename of the new save over it fails.
+    const std::string save = Storage::DataPath("pp.dat");
+    ASSERT_TRUE(Storage::Remove(save));
+    ASSERT_EQ(::mkdir(save.c_str(), 0700), 0);
+    const int before = DataManager::SaveFailures();
+    EXPECT_FALSE(DataManager::SavePlayerPrefs());
+    EXPECT_EQ(DataManager::SaveFailures(), before + 1);
+    Frames(1);
+    EXPECT_TRUE(Shown(notice));
+    EXPECT_EQ(ScreensContent::Find(*notice, "Text")->GetComponent<Text>()->GetText(),
+              SaveFailedNoticeView::NoticeText);
+
+    Frames(static_cast<int>(SaveFailedNoticeView::ShowSeconds * 30) + 2);
+    EXPECT_FALSE(Shown(notice));
+    EXPECT_FALSE(DataManager::SavePlayerPrefs());
+    Frames(2);
+    EXPECT_FALSE(Shown(notice)) << "once per run";
+    ::rmdir(save.c_str());
+}

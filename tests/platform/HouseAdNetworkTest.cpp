@@ -228,6 +228,38 @@ TEST_F(HouseAdNetworkTest, ClosingARewardedVideoEarlyWithItsButtonIsClosedNotFin
     EXPECT_EQ(listener.Names(), std::vector<std::string>{"RewardedClosed(not finished)"});
 }
 
+TEST_F(HouseAdNetworkTest, WithFailEveryShowOfALoadedAdvertisementFailsAndANewOneLoads) {
+    HouseAdNetwork::Settings settings;
+    settings.ShowFailRate = 1.f;
+    HouseAdNetwork& net = Make(settings);
+    Frames(30);
+    ASSERT_TRUE(net.IsLoaded(AdvertisingSdk::Interstitial));
+    listener.Clear();
+    EXPECT_FALSE(net.Show(AdvertisingSdk::RewardedVideo));
+    EXPECT_FALSE(net.Show(AdvertisingSdk::Interstitial));
+    Frames(1);
+    EXPECT_EQ(net.Showing(), HouseAdNetwork::ShowingKind::None);
+    EXPECT_EQ(listener.Names(),
+              (std::vector<std::string>{"RewardedShowFailed", "InterstitialShowFailed"}));
+    Frames(30);
+    EXPECT_TRUE(net.IsLoaded(AdvertisingSdk::RewardedVideo));
+}
+
+TEST_F(HouseAdNetworkTest, WithCloseEarlyARewardedVideoEndsHalfwayClosedNotFinished) {
+    HouseAdNetwork::Settings settings;
+    settings.CloseEarlyRate = 1.f;
+    HouseAdNetwork& net = Make(settings);
+    Frames(30);
+    listener.Clear();
+    ASSERT_TRUE(net.Show(AdvertisingSdk::RewardedVideo));
+    Frames(74);
+    EXPECT_EQ(net.Showing(), HouseAdNetwork::ShowingKind::RewardedVideo);
+    Frames(1);  // 75 frames: half of the five seconds
+    EXPECT_EQ(net.Showing(), HouseAdNetwork::ShowingKind::None);
+    EXPECT_EQ(listener.Names(),
+              (std::vector<std::string>{"RewardedShown", "RewardedClosed(not finished)"}));
+}
+
 TEST_F(HouseAdNetworkTest, TappingTheAdvertisementReportsAClickAndKeepsItOnScreen) {
     HouseAdNetwork& net = Make();
     Frames(30);
@@ -302,6 +334,19 @@ TEST_F(HouseAdNetworkTest, InstallsItselfAsTheSdkWhileItLives) {
     EXPECT_FALSE(Advertising::Sdk().IsLoaded(AdvertisingSdk::RewardedVideo));
 }
 
+TEST(HouseAdNetworkOption, FailureChancesCombineWithTheFillRate) {
+    HouseAdNetwork::ResetDefaults();
+    ASSERT_TRUE(HouseAdNetwork::Configure("fail=0.25,close-early=1", nullptr));
+    EXPECT_FLOAT_EQ(HouseAdNetwork::Defaults().ShowFailRate, 0.25f);
+    EXPECT_FLOAT_EQ(HouseAdNetwork::Defaults().CloseEarlyRate, 1.f);
+    EXPECT_FLOAT_EQ(HouseAdNetwork::Defaults().FillRate, 1.f);
+    std::string error;
+    EXPECT_FALSE(HouseAdNetwork::Configure("close-early=x", &error));
+    EXPECT_NE(error.find("close-early rate is not a number"), std::string::npos) << error;
+    EXPECT_FLOAT_EQ(HouseAdNetwork::Defaults().CloseEarlyRate, 1.f);  // unchanged
+    HouseAdNetwork::ResetDefaults();
+}
+
 TEST(HouseAdNetworkOption, AcceptsFillRatesFromZeroToOneAndOffAndExplainsAnythingElse) {
     struct Case {
         std::string Option;
@@ -317,7 +362,8 @@ TEST(HouseAdNetworkOption, AcceptsFillRatesFromZeroToOneAndOffAndExplainsAnythin
         {"fill=abc", false, true, 1.f},  {"fill=0.5x", false, true, 1.f},
         {"fill=nan", false, true, 1.f},  {"fill=inf", false, true, 1.f},
         {"on", false, true, 1.f},        {"", false, true, 1.f},
-        {"Fill=0.5", false, true, 1.f},
+        {"Fill=0.5", false, true, 1.f},  {"fill=0.5,fail=1", true, true, 0.5f},
+        {"fill=0.5,", false, true, 1.f}, {"fail=2", false, true, 1.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("--ads " + c.Option);
