@@ -23,8 +23,8 @@
 #include "services/VibrationComponent.h"
 #include "ui/AuctionView.h"
 #include "ui/OrderView.h"
-#include "ui/SpecialOfferView.h"
 #include "ui/SaveFailedNoticeView.h"
+#include "ui/SpecialOfferView.h"
 #include "ui/UserInterface.h"
 
 namespace ScreensContent {
@@ -603,8 +603,8 @@ void BuildSaveFailedNotice(Transform* parent) {
     GameObject& notice = Element("Notice", holder.transform(), Vector2(0.5f, 1.f),
                                  Vector2(0.f, -150.f), Vector2(1000.f, 170.f));
     Panel(notice, Color(0.55f, 0.08f, 0.06f, 0.94f), false);
-    GameObject& text = Element("Text", notice.transform(), Centre, Vector2(0.f, 0.f),
-                               Vector2(940.f, 150.f));
+    GameObject& text =
+        Element("Text", notice.transform(), Centre, Vector2(0.f, 0.f), Vector2(940.f, 150.f));
     Label(text, SaveFailedNoticeView::NoticeText, 36, Color(1.f, 1.f, 1.f, 1.f), TextFit::Wrap);
     notice.SetActive(false);
     view.Notice = &notice;

@@ -202,7 +202,6 @@ SaveWorker& Saves() {
     return worker;
 }
 
-
 }  // namespace
 
 // --- start-up ------------------------------------------------------------------------------
@@ -445,7 +444,8 @@ void DataManager::LoadPlayerPrefs() {
         return;
     }
     LogWarning(error);
-    if (Storage::Exists(_playerPrefsPath)) KeepCorruptFileAside(_playerPrefsPath, CorruptFilePrefix);
+    if (Storage::Exists(_playerPrefsPath))
+        KeepCorruptFileAside(_playerPrefsPath, CorruptFilePrefix);
 
     // The last good save, if one exists, before giving up on the player's progress.
     player = std::make_unique<PlayerPrefsDataObject>();

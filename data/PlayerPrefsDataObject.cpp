@@ -155,17 +155,20 @@ void PlayerPrefsDataObject::RepairAgainstCatalogue() {
     const BaseDataObject& data = DataManager::BaseData();
     auto byValue = [](const auto& item) { return item.Id; };
     auto valueDefault = [](const auto& item) { return item.Default; };
-    RepairOwned(OwnedColors, "colours", [&](int id) { return data.ColorTypes.Contains(id); },
-                DefaultIds(data.ColorTypesList, byValue, valueDefault));
-    RepairOwned(OwnedShapes, "shapes", [&](int id) { return data.ShapeTypes.Contains(id); },
-                DefaultIds(data.ShapeTypesList, byValue, valueDefault));
+    RepairOwned(
+        OwnedColors, "colours", [&](int id) { return data.ColorTypes.Contains(id); },
+        DefaultIds(data.ColorTypesList, byValue, valueDefault));
+    RepairOwned(
+        OwnedShapes, "shapes", [&](int id) { return data.ShapeTypes.Contains(id); },
+        DefaultIds(data.ShapeTypesList, byValue, valueDefault));
     RepairOwned(
         OwnedStand, "stands", [&](int id) { return data.StandTypes.Contains(id); },
         DefaultIds(
             data.StandTypesList, [](const auto& stand) { return stand ? stand->Id : -1; },
             [](const auto& stand) { return stand && stand->Default; }));
-    RepairOwned(OwnedPatterns, "patterns", [&](int id) { return data.PatternTypes.Contains(id); },
-                DefaultIds(data.PatternTypesList, byValue, valueDefault));
+    RepairOwned(
+        OwnedPatterns, "patterns", [&](int id) { return data.PatternTypes.Contains(id); },
+        DefaultIds(data.PatternTypesList, byValue, valueDefault));
 
     if (CurrentProductionObject != -1 &&
         !data.ConstructableObjects.Contains(CurrentProductionObject)) {

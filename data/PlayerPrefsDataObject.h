@@ -71,16 +71,16 @@ public:
 
     // The largest saved values the game works with; a save holding more is brought back to
     // these on load, so the game's arithmetic on them cannot overflow.
-    static constexpr int MaxLevel = 999'999'999;       // CurrentLevel, TutorialLevel and -Stage
-    static constexpr int MaxStarCount = 1'000'000;     // CurrentStarCount
-    static constexpr int MaxUpgradeLevel = 1000;       // each of UpgradeLevels
+    static constexpr int MaxLevel = 999'999'999;    // CurrentLevel, TutorialLevel and -Stage
+    static constexpr int MaxStarCount = 1'000'000;  // CurrentStarCount
+    static constexpr int MaxUpgradeLevel = 1000;    // each of UpgradeLevels
 
     // Keys every save of a player has held since the first one. A document lacking any of them
     // is not a player (a "{}" that decrypts is damage, not a fresh start); newer keys may be
     // missing from older saves and take a new record's values.
     static constexpr std::string_view CoreFields[] = {
-        "TutorialLevel", "CurrentLevel", "CurrentProductionObject", "Resources",
-        "OwnedColors",   "OwnedStand",   "OwnedShapes"};
+        "TutorialLevel", "CurrentLevel", "CurrentProductionObject", "Resources", "OwnedColors",
+        "OwnedStand",    "OwnedShapes"};
 
     // Builds a record from saved text. False and a message when the text is not a readable
     // record, or when it holds two auction objects with one Id or two sales of one ModelId.

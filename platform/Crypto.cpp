@@ -197,7 +197,8 @@ struct TextEncryptor::State {
 
 // OpenSSL sets itself up (configuration, error state) in the thread that first uses it; that is
 // done here, on the thread that makes the encryptor, rather than on the worker using it.
-TextEncryptor::TextEncryptor() : _state((OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr), new State)) {}
+TextEncryptor::TextEncryptor()
+    : _state((OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr), new State)) {}
 
 TextEncryptor::~TextEncryptor() {
     OPENSSL_cleanse(_state->Buffer.data(), _state->Buffer.capacity());

@@ -54,17 +54,17 @@ bool SplitUrl(const std::string& url, UrlParts& parts, std::string* reason) {
     if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
         char* scheme = nullptr;
         char* host = nullptr;
-        if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        // A URL without a host (file:///etc/passwd) still has a scheme worth naming.
+        if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
             parts.Scheme = Lower(scheme);
-            parts.Host = host;
+            if (curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) parts.Host = host;
             ok = true;
         }
         curl_free(scheme);
         curl_free(host);
     }
     curl_url_cleanup(handle);
-    if (!ok && reason) *reason = "not a valid URL";
+    if (!ok && reason) *reason = "not a valid URL (only https URLs are accepted)";
     return ok;
 }
 
@@ -292,13 +292,19 @@ bool HttpRequest::IsAllowedUrl(const std::string& url, std::string* reason) {
         if (reason) *reason = why;
         return false;
     }
+    if (parts.Host.empty() && (parts.Scheme == "https" || parts.Scheme == "http")) {
+        if (reason) *reason = "not a valid URL: it names no host";
+        return false;
+    }
     if (parts.Scheme == "https") return true;
     if (parts.Scheme == "http") {
         if (IsLoopbackHost(parts.Host)) return true;
         if (reason) *reason = "plain http is allowed only to a loopback address; use https";
         return false;
     }
-    if (reason) *reason = "scheme \"" + parts.Scheme + "\" is not allowed; use https";
+    if (reason) {
+        *reason = "scheme \"" + parts.Scheme + "\" is not accepted: only https URLs are";
+    }
     return false;
 }
 

@@ -11,10 +11,10 @@
 #include "DataTestSupport.h"
 #include "data/BaseDataObject.h"
 #include "data/ContentValidator.h"
-#include "platform/Templates.h"
-#include "platform/Texture.h"
 #include "data/DataManager.h"
 #include "data/NetworkDataObject.h"
+#include "platform/Templates.h"
+#include "platform/Texture.h"
 
 namespace {
 
@@ -178,10 +178,12 @@ const BrokenCase BrokenCases[] = {
      "$.UpgradeDataList[1].Param: the multiplier at level 0 must be above 0"},
     {"negative upgrade price", [](json& d) { d["UpgradeDataList"][2]["Price"] = -1; },
      "$.UpgradeDataList[2].Price: a price cannot be negative"},
-    {"locked shape that needs no stars", [](json& d) { d["ShapeTypesList"][3]["StarsToUnlock"] = 0; },
+    {"locked shape that needs no stars",
+     [](json& d) { d["ShapeTypesList"][3]["StarsToUnlock"] = 0; },
      "$.ShapeTypesList[3].StarsToUnlock: a shape that is not owned from the start"},
     {"locked shape that needs negative stars",
-     [](json& d) { d["ShapeTypesList"][4]["StarsToUnlock"] = -5; }, "$.ShapeTypesList[4].StarsToUnlock"},
+     [](json& d) { d["ShapeTypesList"][4]["StarsToUnlock"] = -5; },
+     "$.ShapeTypesList[4].StarsToUnlock"},
 };
 
 class ContentCheckOfBrokenDocuments : public ::testing::TestWithParam<BrokenCase> {};
@@ -210,13 +212,14 @@ INSTANTIATE_TEST_SUITE_P(Rules, ContentCheckOfBrokenDocuments, ::testing::Values
 TEST(ContentCheck, NamesOfMissingTemplatesAndTexturesAreErrors) {
     ContentValidator::SetCheckResources(true);
     const std::vector<std::string> names = {
-        "Shapes/Body", "Shapes/Neck", "Shapes/Foot", "Shapes/Handle", "Shapes/Spout",
-        "Models/RoundBody", "Models/Neck", "Models/Foot", "Models/Handle", "Models/Spout",
-        "Stands/Plain", "Stands/Gold", "Character/Ann", "Character/Bob", "Character/Cid",
-        "Character/Dee"};
+        "Shapes/Body",   "Shapes/Neck",      "Shapes/Foot",   "Shapes/Handle",
+        "Shapes/Spout",  "Models/RoundBody", "Models/Neck",   "Models/Foot",
+        "Models/Handle", "Models/Spout",     "Stands/Plain",  "Stands/Gold",
+        "Character/Ann", "Character/Bob",    "Character/Cid", "Character/Dee"};
     for (const std::string& name : names) Templates::Register(name, [](GameObject&) {});
     for (const char* name : {"Patterns/None", "Patterns/Stripes", "Patterns/Dots"})
-        Texture::Register(name, std::make_shared<Texture>(name, 1, 1, std::vector<uint8_t>(4, 255)));
+        Texture::Register(name,
+                          std::make_shared<Texture>(name, 1, 1, std::vector<uint8_t>(4, 255)));
     std::vector<std::string> errors = ErrorsOf(json::parse(DataTest::Content));
     EXPECT_EQ(errors, std::vector<std::string>{});
 
@@ -224,12 +227,13 @@ TEST(ContentCheck, NamesOfMissingTemplatesAndTexturesAreErrors) {
     Templates::Unregister("Character/Dee");
     Texture::Unregister("Patterns/Dots");
     errors = ErrorsOf(json::parse(DataTest::Content));
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "$.ModelsList[1].PrefabName: no model template \"Models/Neck\" in the game",
-                          "$.PatternTypesList[2].PatternName: no pattern texture \"Patterns/Dots\" "
-                          "in the game",
-                          "$.Orders[3].CharacterPoint1[0].PrefabName: no customer figure template "
-                          "\"Character/Dee\" in the game"}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{
+                  "$.ModelsList[1].PrefabName: no model template \"Models/Neck\" in the game",
+                  "$.PatternTypesList[2].PatternName: no pattern texture \"Patterns/Dots\" "
+                  "in the game",
+                  "$.Orders[3].CharacterPoint1[0].PrefabName: no customer figure template "
+                  "\"Character/Dee\" in the game"}));
     ContentValidator::SetCheckResources(false);
     for (const std::string& name : names) Templates::Unregister(name);
     for (const char* name : {"Patterns/None", "Patterns/Stripes"}) Texture::Unregister(name);

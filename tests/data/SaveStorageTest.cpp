@@ -352,8 +352,9 @@ TEST_F(SaveStorage, TemporaryFilesOfAKilledSaveAreRemovedAtStart) {
 }
 
 TEST_F(SaveStorage, ADamagedSaveLeavesNoSaveTextNorInvalidUtf8InTheLog) {
-    WriteSaveText(DataFile("pp.dat"),
-                  "{\"TutorialLevel\": 0, \"Secret\": \"owned\xff\xfe\", oops \"CurrentLevel\": 7}");
+    WriteSaveText(
+        DataFile("pp.dat"),
+        "{\"TutorialLevel\": 0, \"Secret\": \"owned\xff\xfe\", oops \"CurrentLevel\": 7}");
     ASSERT_TRUE(DataManager::Start());
     ASSERT_TRUE(Logged(LogLevel::Warning, "invalid JSON"));
     for (const auto& line : LogLines) {
@@ -385,12 +386,12 @@ TEST_F(BackgroundSaves, QueuedSavesAreCoalescedAndTheNewestIsOnDiskAfterAFlush) 
         EXPECT_TRUE(DataManager::SavePlayerPrefs());
     }
     EXPECT_TRUE(DataManager::FlushSaves());
-    auto record = nlohmann::json::parse(*AES::Decrypt(ReadFile(DataFile("pp.dat")),
-                                                      BuildSettings::SavePassPhrase));
+    auto record = nlohmann::json::parse(
+        *AES::Decrypt(ReadFile(DataFile("pp.dat")), BuildSettings::SavePassPhrase));
     EXPECT_EQ(record["CurrentLevel"], 50);
     // The backup is one of the earlier saves, never a newer one.
-    auto backup = nlohmann::json::parse(*AES::Decrypt(ReadFile(DataFile("pp.dat.bak")),
-                                                      BuildSettings::SavePassPhrase));
+    auto backup = nlohmann::json::parse(
+        *AES::Decrypt(ReadFile(DataFile("pp.dat.bak")), BuildSettings::SavePassPhrase));
     EXPECT_LT(backup["CurrentLevel"], 50);
 }
 

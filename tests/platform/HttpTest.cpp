@@ -99,6 +99,14 @@ TEST(HttpRequest, RefusesUrlsOtherThanHttpsOrLoopbackHttpBeforeConnecting) {
     for (const char* url : allowed) EXPECT_TRUE(HttpRequest::IsAllowedUrl(url)) << url;
 }
 
+TEST(HttpRequest, RefusalSaysThatOnlyHttpsIsAccepted) {
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "not a url"}) {
+        std::string reason;
+        EXPECT_FALSE(HttpRequest::IsAllowedUrl(url, &reason)) << url;
+        EXPECT_NE(reason.find("only https"), std::string::npos) << url << ": " << reason;
+    }
+}
+
 TEST(HttpRequest, HttpsWithNoServerFailsWithoutHanging) {
     const std::string url = "https://127.0.0.1:" + std::to_string(ClosedPort()) + "/config.json";
     auto request = HttpRequest::Get(url);

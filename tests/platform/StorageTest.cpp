@@ -66,15 +66,18 @@ TEST(Storage, WriteReplacesTheFileAndLeavesNoTemporaryBehind) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);  // a save is private to the player
 }
 
-TEST(Storage, WriteKeepsThePermissionsOfTheFileItReplaces) {
+// A file that lost its permissions (mode 000) must not stay unreadable through every rewrite.
+TEST(Storage, WriteGivesTheGamesOwnModeWhateverTheOldFileHad) {
     TempDirectory dir;
     const std::string path = dir / "gs.dat";
-    ASSERT_TRUE(Storage::WriteAllTextAtomic(path, "a"));
-    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-    ASSERT_TRUE(Storage::WriteAllTextAtomic(path, "b"));
-    struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    for (mode_t old : {0644, 0000, 0777}) {
+        ASSERT_TRUE(Storage::WriteAllTextAtomic(path, "a"));
+        ASSERT_EQ(::chmod(path.c_str(), old), 0);
+        ASSERT_TRUE(Storage::WriteAllTextAtomic(path, "b"));
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << std::oct << old;
+    }
 }
 
 TEST(Storage, FailedWritesReportThePathAndKeepTheOldFile) {
