@@ -16,6 +16,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   # crash reports: stacks dumped in the signal handler, symbolised on the next start
   libboost-stacktrace-dev
+  # fuzzing (make fuzz)
+  clang-14 libfuzzer-14-dev
   # a virtual display for window tests and screenshots
   xvfb xauth
 )
