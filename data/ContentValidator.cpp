@@ -340,6 +340,7 @@ private:
                       "no single report of the game completes this stage: it must expect "
                       "exactly one value a report can carry and 0 elsewhere");
             }
+            CheckTutorialButtons(stage, path);
         }
         // The tutorial walks stages 0, 1, 2... and levels 0, 1, 2...: a gap ends it early.
         for (int level = 0; level <= maxLevel; ++level) {
@@ -362,6 +363,32 @@ private:
                 ++expected;
             }
         }
+    }
+
+    // A stage that waits for a button the tutorial keeps locked at its level and stage never
+    // completes: the upgrade tabs open at level 4 (Blowing) and 5 (the others), the shop at
+    // level 2, and in the shop lesson buying works at stages 1 and 2 and closing only at 3.
+    void CheckTutorialButtons(const TutorialStageType& stage, const std::string& path) {
+        const int level = stage.Level;
+        const auto locked = [&](const char* key, const std::string& why) {
+            Error(path + "." + key, why + " at tutorial level " + std::to_string(level) +
+                                        " stage " + std::to_string(stage.Stage) +
+                                        ", so this stage never completes");
+        };
+        for (const auto& [key, tab] :
+             {std::pair{"ClickToThirdPanelButton", stage.ClickToThirdPanelButton},
+              std::pair{"ClickToChangeParam", stage.ClickToChangeParam}}) {
+            if (tab == 2 && level <= 3) locked(key, "the Blowing upgrade tab is locked");
+            // (Tab 0 cannot be told from a key that is not waited for.)
+            if (tab == 1 && level <= 4) locked(key, "the Offline income upgrade tab is locked");
+        }
+        if ((stage.OpenContentShop != 0 || stage.BuyShapeId != 0) && level < 2)
+            locked(stage.OpenContentShop != 0 ? "OpenContentShop" : "BuyShapeId",
+                   "the shop button is locked");
+        if (level == 2 && stage.BuyShapeId != 0 && stage.Stage != 1 && stage.Stage != 2)
+            locked("BuyShapeId", "the shop's buy button is locked");
+        if (level == 2 && stage.ClickGoHome != 0 && (stage.Stage == 1 || stage.Stage == 2))
+            locked("ClickGoHome", "the shop's close button is locked");
     }
 
     // --- shelves ---

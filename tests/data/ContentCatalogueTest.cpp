@@ -139,6 +139,17 @@ const BrokenCase BrokenCases[] = {
     {"stage that expects a value no report carries",
      [](json& d) { d["TutorialStages"][0]["ProductionStage"] = 14; },
      "$.TutorialStages[0]: no single"},
+    {"upgrade lesson before the Blowing tab opens",
+     [](json& d) {
+         d["TutorialStages"][0] = {{"Level", 0}, {"Stage", 0}, {"ClickToChangeParam", 2}};
+     },
+     "$.TutorialStages[0].ClickToChangeParam: the Blowing upgrade tab is locked at tutorial "
+     "level 0 stage 0"},
+    {"shop lesson before the shop opens",
+     [](json& d) {
+         d["TutorialStages"][2] = {{"Level", 1}, {"Stage", 0}, {"BuyShapeId", 1}};
+     },
+     "$.TutorialStages[2].BuyShapeId: the shop button is locked at tutorial level 1"},
     {"stage numbers with a gap", [](json& d) { d["TutorialStages"][1]["Stage"] = 2; },
      "$.TutorialStages[1].Stage: level 0 skips stage 1"},
     {"no object of default shapes only",
