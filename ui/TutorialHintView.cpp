@@ -163,8 +163,9 @@ void TutorialHintView::Layout(float seconds) {
     }
 
     if (!Bubble) return;
-    // The bubble on the side away from the hand when it fits there, else beyond the hand; it
-    // never overlaps the target, the banner or the money counter.
+    // The bubble above the target when the hand comes from below, beyond the hand when it comes
+    // from above, or else on the other side; it never overlaps the target, the banner or the
+    // money counter.
     const float handReach =
         handSize.y + (Motion == Gesture::DragDown || Motion == Gesture::DragUp ? kTravel : 60.f);
     const float h = bubbleSize.y;
@@ -177,7 +178,9 @@ void TutorialHintView::Layout(float seconds) {
     if (_pointsUp) {
         y = fits(aboveTarget) ? aboveTarget : (fits(belowHand) ? belowHand : aboveTarget);
     } else {
-        y = fits(belowTarget) ? belowTarget : (fits(aboveHand) ? aboveHand : belowTarget);
+        // Pointing down means the target is low on the screen, among the strips and buttons
+        // there: the sentence goes up beyond the hand, over the scene.
+        y = fits(aboveHand) ? aboveHand : (fits(belowTarget) ? belowTarget : aboveHand);
     }
     y = Mathf::Clamp(y, floor + h * 0.5f, std::max(floor + h * 0.5f, ceiling - h * 0.5f));
     const float halfWidth = bubbleSize.x * 0.5f;

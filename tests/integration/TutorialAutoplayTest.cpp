@@ -1,0 +1,179 @@
+// The tutorial played end to end by the autoplay bot through the pointer, following the hints:
+// a player who quit in the middle of a lesson picks it up again, finishes the tutorial with the
+// upgrade lesson and goes on to the game's own orders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/GameScene.h"
+#include "core/GEMP.h"
+#include "core/GameManager.h"
+#include "data/DataManager.h"
+#include "data/ResourceManager.h"
+#include "meta/TutorialManager.h"
+#include "platform/HouseAdNetwork.h"
+#include "platform/Input.h"
+#include "platform/Resources.h"
+#include "platform/Storage.h"
+#include "platform/Templates.h"
+#include "platform/World.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "production/ContentManager.h"
+#include "production/MeshDeformer.h"
+#include "services/AutoplayBot.h"
+#include "support/TempDirectory.h"
+
+namespace {
+
+// What the tutorial shows and says, in order.
+class TutorialWatcher : public Component,
+                        public IShowTutorialModal,
+                        public ITutorialComplete,
+                        public IAnalyticsSend {
+public:
+    std::vector<int> Hints;  // each hint shown, without repeats and without "none"
+    int Completions = 0;
+    int CompletionAnalytics = 0;
+
+    void I_ShowTutorialModal(const std::shared_ptr<ShowTutorialModal_Message>& m) override {
+        const int key = m ? static_cast<int>(m->ModalType) : 0;
+        if (key != 0 && (Hints.empty() || Hints.back() != key)) Hints.push_back(key);
+    }
+    void I_TutorialComplete(const EventPayload&) override { ++Completions; }
+    void I_AnalyticsSend(const std::shared_ptr<AnalyticsSend_Message>& m) override {
+        if (m && m->Type == AnalyticsType::CompleteTutorial) ++CompletionAnalytics;
+    }
+
+protected:
+    void Awake() override { GEMP::AddAllInterfaceListeners(this); }
+    void OnDestroy() override { GEMP::RemoveAllInterfaceListeners(this); }
+};
+
+// One start of the game on a data directory, as the app makes it.
+class Game {
+public:
+    explicit Game(const std::string& dataDirectory, const std::function<void()>& setup = {}) {
+        GEMP::ClearAllEvents();
+        DataManager::Reset();
+        ResourceManager::Reset();
+        HouseAdNetwork::ResetDefaults();
+        MeshDeformer::BunchDeformed = false;
+        GameManager::IsTutorial = false;
+        GameManager::GamePause = false;
+        Input::Reset();
+        const char* source = std::getenv("GW_SOURCE_DIR");
+        if (source) Resources::SetAssetsDirectory(std::string(source) + "/assets");
+        Storage::SetDataDirectory(dataDirectory);
+        GameScene::RegisterResources();
+        Started = source && DataManager::Start();
+        if (!Started) return;
+        if (setup) setup();
+        Scene = std::make_unique<::World>();
+        Scene->TargetFrameRate = 30;
+        GameScene::Build(*Scene);
+        Watcher = &Scene->CreateGameObject("TutorialWatcher").AddComponent<TutorialWatcher>();
+        Started = Backend.Start(*Scene);
+    }
+    ~Game() {
+        if (Scene) {
+            Scene->NotifyQuit();
+            Backend.Shutdown(*Scene);
+            Scene.reset();
+        }
+        GEMP::ClearAllEvents();
+        DataManager::Reset();
+        ResourceManager::Reset();
+    }
+
+    AutoplayBot::Report Play(AutoplayBot::Options options) {
+        ScriptedPointerScript pointer(Backend.Pointer());
+        options.Output = [this](const std::string& line) { Lines += line + "\n"; };
+        return RunAutoplay(*Scene, Backend, pointer, std::move(options));
+    }
+    int MadeId() const {
+        const ContentManager* line = Scene->FindObjectOfType<ContentManager>();
+        return line && line->ConstructableObjectData() ? line->ConstructableObjectData()->Id : -1;
+    }
+
+    bool Started = false;
+    std::unique_ptr<::World> Scene;
+    HeadlessBackend Backend;
+    TutorialWatcher* Watcher = nullptr;
+    std::string Lines;
+};
+
+// The start hints of the shipped stages from `level` on, as a player meets them.
+std::vector<int> HintsFrom(int level) {
+    std::vector<int> hints;
+    for (const TutorialStageType& stage : DataManager::BaseData().TutorialStages) {
+        const int key = std::abs(stage.ModalStartType);
+        if (stage.Level >= level && key != 0 && (hints.empty() || hints.back() != key))
+            hints.push_back(key);
+    }
+    return hints;
+}
+
+// The tutorial's manager for one test, where the game's scene does not register it yet.
+class TutorialTemplate {
+public:
+    TutorialTemplate() : _added(!Templates::Exists(TutorialManager::TemplateName)) {
+        if (_added) {
+            Templates::Register(TutorialManager::TemplateName,
+                                [](GameObject& root) { root.AddComponent<TutorialManager>(); });
+        }
+    }
+    ~TutorialTemplate() {
+        if (_added) Templates::Unregister(TutorialManager::TemplateName);
+    }
+
+private:
+    bool _added;
+};
+
+// What the saved record on disk says.
+PlayerPrefsDataObject Saved() {
+    DataManager::Reset();
+    return DataManager::PlayerData();
+}
+
+}  // namespace
+
+TEST(TutorialAutoplay, APlayerWhoQuitMidLessonTakesItUpAgainAndFinishes) {
+    TutorialTemplate tutorial;
+    TempDirectory dir;
+    {
+        // Quit at the upgrade lesson's order, with a stage of that level already behind.
+        Storage::SetDataDirectory(dir.Path());
+        DataManager::Reset();
+        ASSERT_TRUE(DataManager::Start());
+        PlayerPrefsDataObject& player = DataManager::PlayerData();
+        player.TutorialLevel = 3;
+        player.TutorialStage = 2;
+        player.CurrentLevel = 2;
+        player.CurrentProductionObject = DataManager::BaseData().TutorialModelsIds[2];
+        ASSERT_TRUE(DataManager::SavePlayerPrefs());
+        DataManager::Reset();
+    }
+    Game game(dir.Path());
+    ASSERT_TRUE(game.Started);
+    std::vector<int> made;
+    AutoplayBot::Options options;
+    options.Orders = 2;
+    options.OrderDone = [&](const AutoplayBot::OrderResult&) { made.push_back(game.MadeId()); };
+    const AutoplayBot::Report report = game.Play(options);
+    ASSERT_FALSE(report.Stuck) << report.StuckAt << "\n" << game.Lines;
+    ASSERT_EQ(made.size(), 2u);
+    // Level 3 from its first stage, then the upgrade lesson.
+    EXPECT_EQ(game.Watcher->Hints, HintsFrom(3));
+    EXPECT_EQ(game.Watcher->Completions, 1);
+    EXPECT_EQ(made[0], DataManager::BaseData().TutorialModelsIds[2]);
+    EXPECT_NE(made[1], made[0]);
+    const PlayerPrefsDataObject saved = Saved();
+    EXPECT_GT(saved.TutorialLevel, DataManager::BaseData().MaxTutorialLevel);
+    EXPECT_EQ(saved.UpgradeLevels.at(static_cast<std::size_t>(Upgrade::BlowingSpeed)), 1);
+}
