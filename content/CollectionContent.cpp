@@ -24,11 +24,11 @@ namespace {
 // Canvas units from the screen's centre (the screen spans -960 .. 960). The banner covers the
 // bottom 160 units (below -800); the grid and its dots end above it.
 
-constexpr float TitleY = 700.f;
-constexpr float PreviewY = 370.f;
-constexpr float PreviewBox = 600.f;
-// The preview models are placed at scale 22 under this parent: about 480 canvas units tall.
-constexpr float PreviewParentScale = 220.f;
+constexpr float TitleY = 740.f;
+constexpr float PreviewY = 390.f;
+constexpr float PreviewBox = 560.f;
+// The preview models are placed at scale 22 under this parent: about 440 canvas units tall.
+constexpr float PreviewParentScale = 200.f;
 constexpr float PreviewModelHalfHeight = 0.05f * CollectionView::PreviewScale * PreviewParentScale;
 constexpr float PreviewDepth = -300.f;
 constexpr float RemakeY = 0.f;
@@ -38,9 +38,9 @@ constexpr Vector2 CellSize{300.f, 300.f};
 constexpr Vector2 CellSpacing{24.f, 20.f};
 constexpr float DotsY = -745.f;
 
-// A cell's model is placed at scale 17 under this parent (about 170 canvas units tall), its
+// A cell's model is placed at scale 17 under this parent (about 150 canvas units tall), its
 // origin 1.5 parent units below the parent; the parent sits so the model clears the stars.
-constexpr float CellModelParentScale = 100.f;
+constexpr float CellModelParentScale = 90.f;
 constexpr float CellModelParentY = 70.f;
 constexpr float ModelDepth = -60.f;  // in front of the interface
 
@@ -172,7 +172,9 @@ CollectionView& Build(UserInterface& ui) {
 
     // The preview's origin is its object's base: the parent sits below the glow's centre.
     GameObject& preview = world.CreateGameObject("CollectionPreviewParent", &root);
-    preview.transform().SetLocalPosition({0.f, PreviewY - PreviewModelHalfHeight, PreviewDepth});
+    // The stands reach further down than the glass goes up: the pair is lifted a little.
+    preview.transform().SetLocalPosition(
+        {0.f, PreviewY - PreviewModelHalfHeight + 50.f, PreviewDepth});
     preview.transform().SetLocalScale(Vector3(PreviewParentScale));
     view.ModelPreviewParent = &preview.transform();
 

@@ -490,6 +490,7 @@ void AutoplayBot::Act() {
     const int screen = _phase.Screen;
     if (screen == AdvertisementScreen) return ActOnAdvertisement();
     if (_tutorial.Act()) return;
+    if (_collection.Act()) return;
     switch (static_cast<Screen>(screen)) {
         case Screen::START:
             return ActOnStartScreen();

@@ -20,6 +20,9 @@
 //   complete screen  closes the shape-unlocked window; collects the reward (through the
 //                    rewarded advertisement when offered and wanted, else plainly)
 //   fail screen      taps "Try again"
+//   offline income   collects it, doubled after an advertisement or plainly (a seeded choice)
+//   collection       on the first start screen and now and then after an order: picks a cell,
+//                    swipes through every page, sometimes remakes the pick after an advertisement
 //
 // It prints one line per stage (what it was and how long it took in game time), a line per
 // order and a summary, and stops the frame loop when the orders are done, or when it has been
@@ -39,6 +42,7 @@
 
 #include "core/events/SharedTypes.h"
 #include "platform/Math.h"
+#include "services/CollectionPlayer.h"
 #include "services/TutorialPlayer.h"
 
 class Backend;
@@ -151,7 +155,8 @@ public:
     int ExitCode() const;
 
 private:
-    friend class TutorialPlayer;  // follows the tutorial's hints with the bot's own taps
+    friend class TutorialPlayer;    // follows the tutorial's hints with the bot's own taps
+    friend class CollectionPlayer;  // the offline-income dialog and the collection, likewise
 
     // What the player is looking at: a screen, and during production the stage.
     struct Phase {
@@ -210,6 +215,7 @@ private:
     World& _world;
     PointerScript& _pointer;
     TutorialPlayer _tutorial{*this};
+    CollectionPlayer _collection{*this};
     Options _options;
     Report _report;
     int _callback = 0;
