@@ -31,7 +31,7 @@ constexpr float PreviewBox = 560.f;
 constexpr float PreviewParentScale = 200.f;
 constexpr float PreviewModelHalfHeight = 0.05f * CollectionView::PreviewScale * PreviewParentScale;
 constexpr float PreviewDepth = -300.f;
-constexpr float RemakeY = 0.f;
+constexpr float RemakeY = 24.f;
 constexpr float GridY = -390.f;
 constexpr Vector2 GridSize{1000.f, 640.f};
 constexpr Vector2 CellSize{300.f, 300.f};
