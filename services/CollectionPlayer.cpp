@@ -58,18 +58,24 @@ bool CollectionPlayer::ActOnOfflineIncome(UserInterface& ui) {
     if (view && ui.OfflineIncomeOpen()) {
         if (!_dialogSeen) {
             _dialogSeen = true;
+            _dialogTapped = false;
             _moneyBeforeDialog = _bot.Money();
-            _doubled = Chance(2);  // taken up only when the advertisement is offered
+            _wantDoubled = Chance(2);  // taken up only when the advertisement is offered
         }
-        if (Shown(view->CollectWithAD)) {
-            TapButton(_doubled ? view->CollectWithAD : view->CollectWithoutAD,
-                      _doubled ? "the offline income's double button"
-                               : "the offline income's plain button");
-        } else {
-            _doubled = false;
-            TapButton(view->Collect, "the offline income's collect button");
+        // Once a button is pressed the dialog waits for the payment (and the offer may change
+        // under the locked buttons when the advertisement is used up).
+        if (_dialogTapped) return true;
+        const bool doubled = _wantDoubled && Shown(view->CollectWithAD);
+        Button* button = doubled                         ? view->CollectWithAD
+                         : Shown(view->CollectWithoutAD) ? view->CollectWithoutAD
+                                                         : view->Collect;
+        if (TapButton(button, doubled ? "the offline income's double button"
+                                      : "the offline income's collect button") ==
+            AutoplayBot::Tap::Tapped) {
+            _dialogTapped = true;
+            _doubled = doubled;
         }
-        return true;  // locked buttons: the payment is on its way
+        return true;
     }
     if (!_dialogSeen) return false;
     _dialogSeen = false;

@@ -43,7 +43,9 @@ private:
 
     // The dialog.
     bool _dialogSeen = false;
-    bool _doubled = false;
+    bool _dialogTapped = false;
+    bool _wantDoubled = false;
+    bool _doubled = false;  // what was pressed
     int64_t _moneyBeforeDialog = 0;
     int _offlineCollected = 0;
 
