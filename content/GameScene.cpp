@@ -11,6 +11,7 @@
 #include "content/OfflineIncomeContent.h"
 #include "content/PatternTextures.h"
 #include "content/ScreensContent.h"
+#include "content/ShopContent.h"
 #include "content/SynthesizedSounds.h"
 #include "content/WorkshopScene.h"
 
@@ -55,6 +56,7 @@ void RegisterTemplates() {
     WorkshopScene::RegisterTemplates();
     ScreensContent::RegisterTemplates();
     CollectionContent::RegisterTemplates();
+    ShopContent::RegisterTemplates();
     RegisterManager<TimerManager>("TimerManager");
     RegisterManager<UpgradeManager>("UpgradeManager");
     RegisterManager<AnalyticsManager>("AnalyticsManager");
@@ -85,6 +87,7 @@ GameObject& Build(World& world) {
     CompleteScreenContent::Build(ui);
     OfflineIncomeContent::Build(ui);
     CollectionContent::Build(ui);
+    ShopContent::Build(ui);
 
     // The music: one looping source on the mixer's music group.
     AudioSource& music =

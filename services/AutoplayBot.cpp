@@ -1,6 +1,8 @@
 // AutoplayBot: what the bot sees each frame, and the gestures it scripts in answer.
 #include "services/AutoplayBot.h"
 
+#include "bot/ShopPlayer.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -130,6 +132,12 @@ AutoplayBot::AutoplayBot(World& world, PointerScript& pointer, Options options)
     _startTime = _world.TimeSinceStart();
     _phaseStart = _startTime;
     _callback = _world.AddFrameEndCallback([this] { Think(); });
+    _shop = std::make_unique<ShopPlayer>(
+        ShopPlayer::Hands{[this](Button* button, const char* what) {
+                              return static_cast<ShopPlayer::Tap>(TapButton(button, what));
+                          },
+                          [this](Vector2 from, Vector2 to, int frames) { Drag(from, to, frames); },
+                          [this](const std::string& line) { Print(line); }});
 }
 
 AutoplayBot::~AutoplayBot() {
@@ -498,6 +506,9 @@ void AutoplayBot::Act() {
             return ActOnProduction();
         case Screen::COMPLETE:
             return ActOnCompleteScreen();
+        case Screen::CONTENT_SHOP:
+            if (UserInterface* ui = Interface()) _shop->Act(*ui, _waitingFor);
+            return;
         case Screen::FAIL: {
             UserInterface* ui = Interface();
             _waitingFor = "the restart button";
@@ -543,6 +554,7 @@ void AutoplayBot::ActOnStartScreen() {
         _moneyOnStartScreen = money;
         _advertAttempts = 0;  // it went through: the next offer is a new one
     }
+    if (_shop->VisitFromStartScreen(*ui, DataManager::PlayerData().CurrentLevel)) return;
 
     int presented = -1;
     if (OnScreen(ui->RegularOrderView)) presented = static_cast<int>(OrderType::RegularOrder);

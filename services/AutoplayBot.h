@@ -23,6 +23,8 @@
 //   offline income   collects it, doubled after an advertisement or plainly (a seeded choice)
 //   collection       on the first start screen and now and then after an order: picks a cell,
 //                    swipes through every page, sometimes remakes the pick after an advertisement
+//   content shop     visited from the start screen when something there can be had
+//                    (bot/ShopPlayer)
 //
 // It prints one line per stage (what it was and how long it took in game time), a line per
 // order and a summary, and stops the frame loop when the orders are done, or when it has been
@@ -37,6 +39,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,7 @@ class HeadlessBackend;
 class HouseAdNetwork;
 class RectTransform;
 class ScriptedPointer;
+class ShopPlayer;
 class UserInterface;
 class World;
 
@@ -263,6 +267,9 @@ private:
     int _settleId = 0;
     Rect _settleRect;
     int _settleFrames = 0;
+
+    // The shop visits (bot/ShopPlayer).
+    std::unique_ptr<ShopPlayer> _shop;
 };
 
 // [RunAutoplay] -------------------------------------------------------------------------------

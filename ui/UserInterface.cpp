@@ -265,7 +265,9 @@ void UserInterface::ApplyTutorialGating() {
     if (shop) {
         SetInteractable(shop->TabButton(ElementType::Pattern), tl != 2);
         SetInteractable(shop->TabButton(ElementType::Color), tl != 2);
-        SetInteractable(shop->CloseButton(), tl != 2 || ts == 3);
+        // The lesson's way out opens at its last stage, or whenever its purchase cannot happen.
+        SetInteractable(shop->CloseButton(),
+                        tl != 2 || ts == 3 || !shop->CanBuyNow(ElementType::Stand));
         SetInteractable(shop->RandomElementButton(), tl != 2 || ts == 1);
     }
     SetInteractable(MainMenu.FirstTabButton, tl > 4);
@@ -297,6 +299,8 @@ void UserInterface::I_ShowContentShopScreen(const EventPayload&) {
         ContentShopView->SelectElementInGrid(0);
         ContentShopView->UpdateCurrentSubTab(false);
         SetInteractable(ContentShopView->AdSubTabButton(), false);
+        if (!ContentShopView->CanBuyNow(ElementType::Stand))
+            SetInteractable(ContentShopView->CloseButton(), true);
     } else {
         SetInteractable(ContentShopView->AdSubTabButton(), true);
     }
@@ -324,7 +328,11 @@ void UserInterface::OnElementClickAction(ShopItem& target, ElementType) {
 
 void UserInterface::BuyRandomElement(ElementType tab, int page) {
     if (RandomPurchase) {
-        RandomPurchase->BuyRandomElement(tab, page);
+        if (!RandomPurchase->BuyRandomElement(tab, page)) return;
+        // The coins fly from the buy button.
+        Button* button = ContentShopView ? ContentShopView->RandomElementButton() : nullptr;
+        if (button) _lastClickedPosition = button->transform().Position();
+        PlayMoneyParticle(1);
     } else {
         LogMissing("The random element purchase");
     }

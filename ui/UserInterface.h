@@ -169,6 +169,9 @@ public:
         virtual Button* RandomElementButton() const = 0;
         virtual Button* AdSubTabButton() const = 0;
         virtual Transform* FreeRandomElementButtonAD() const = 0;
+        // Whether a money purchase of `tab` could go through now (something to buy and the
+        // money for it); the tutorial's shop lesson keeps its close button usable otherwise.
+        virtual bool CanBuyNow(ElementType /*tab*/) const { return true; }
     };
 
     // The free-auction view.
@@ -202,8 +205,9 @@ public:
     class IRandomPurchase {
     public:
         virtual ~IRandomPurchase() = default;
-        virtual void BuyRandomElement(ElementType tab, int page) = 0;
-        virtual void AdFreeRandomElement(ElementType tab, int page) = 0;
+        // Each returns whether an element was bought / unlocked.
+        virtual bool BuyRandomElement(ElementType tab, int page) = 0;
+        virtual bool AdFreeRandomElement(ElementType tab, int page) = 0;
     };
 
     // --- [Screens] (set by the layout before the first frame; the code never creates them) ----
