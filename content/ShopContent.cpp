@@ -496,7 +496,7 @@ ContentShopView* Build(UserInterface& ui) {
     view.SubTabButtonAnimator = &subTabs.AddComponent<Animator>();
     view.SubTabButtonAnimator->SetController(SubTabController());
     GameObject& marker = Element("Marker", subTabs.transform(), {0.5f, 0.f}, {-240.f, 0.f},
-                                 {440.f, 10.f}, {0.5f, 0.f});
+                                 {440.f, 14.f}, {0.5f, 0.f});
     Panel(marker, StubFace, false);
     view.SoftSubTabButton.Button = &PushButton(
         Element("SoftSubTabButton", subTabs.transform(), Centre, {-240.f, 6.f}, {440.f, 78.f}),
@@ -525,7 +525,7 @@ ContentShopView* Build(UserInterface& ui) {
         &ActionButton(screen, "GetRandomElementButtonAD", Orange, "Watch an ad",
                       &view.GetRandomElementButtonADPlusText);
     view.GetFreeRandomElementButtonAD =
-        &ActionButton(screen, "GetFreeRandomElementButtonAD", Orange, "Watch an ad to unlock");
+        &ActionButton(screen, "GetFreeRandomElementButtonAD", Orange, "Unlock for an ad");
     view.CanBuy = {"", Green};
     view.NotEnoughMoney = {"", Color(0.62f, 0.62f, 0.64f, 1.f)};
     GameObject& nothing = Element("NoAwailableElementsText", screen, {0.5f, 0.f},

@@ -554,7 +554,9 @@ void AutoplayBot::ActOnStartScreen() {
         _moneyOnStartScreen = money;
         _advertAttempts = 0;  // it went through: the next offer is a new one
     }
-    if (_shop->VisitFromStartScreen(*ui, DataManager::PlayerData().CurrentLevel)) return;
+    if (_options.VisitShop &&
+        _shop->VisitFromStartScreen(*ui, DataManager::PlayerData().CurrentLevel))
+        return;
 
     int presented = -1;
     if (OnScreen(ui->RegularOrderView)) presented = static_cast<int>(OrderType::RegularOrder);

@@ -126,6 +126,8 @@ public:
         bool PreferRewardedCollect = true;
         // Accept better orders, auctions and special offers through their advertisement.
         bool AcceptAdvertisedOrders = true;
+        // Go to the content shop from the start screen when something there can be had.
+        bool VisitShop = true;
         // Receives each line the bot prints (no newline); null: standard output.
         std::function<void(const std::string&)> Output;
         // Called when an order is done, on the start screen that follows it (the level has

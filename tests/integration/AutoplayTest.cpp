@@ -269,6 +269,7 @@ TEST(Autoplay, APlayerPastTheTutorialBlowsToATargetAndCollectsTheMultipliedRewar
     options.Orders = 1;
     // A little under-blown: two stars, and the reward's quality factor below 1.
     options.BlowTarget = 0.35f;
+    options.VisitShop = false;  // the money of the orders alone is looked at
     options.OrderDone = [&](const AutoplayBot::OrderResult& result) {
         const ContentManager* line = game.Scene->FindObjectOfType<ContentManager>();
         if (line && line->ConstructableObjectData()) {
@@ -310,6 +311,7 @@ TEST_P(AutoplaySpecialOrders, AreAcceptedThroughTheAdvertisement) {
     AutoplayBot::Options options;
     options.Orders = 2;
     options.PreferRewardedCollect = false;
+    options.VisitShop = false;  // the money of the orders alone is looked at
     options.Output = [&](const std::string& line) {
         game.Lines += line + "\n";
         // A paid offer brings another one: after the first, back to regular orders.
@@ -348,6 +350,7 @@ TEST_P(AutoplaySpecialOrders, AreDeclinedForARegularOneByABotThatWatchesNoAdvert
     AutoplayBot::Options options;
     options.Orders = 2;
     options.PreferRewardedCollect = false;
+    options.VisitShop = false;  // the money of the orders alone is looked at
     options.AcceptAdvertisedOrders = false;
     options.Output = [&](const std::string& line) {
         game.Lines += line + "\n";
