@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/GameManager.h"
 #include "meta/ContentShopView.h"
 #include "meta/RandomElementPurchase.h"
 #include "meta/ScrollSnapRectElementChanging.h"
@@ -55,7 +56,9 @@ bool ShopPlayer::WorthAVisit() {
 }
 
 bool ShopPlayer::VisitFromStartScreen(UserInterface& ui, int level) {
-    if (level == _visitedLevel || !ShopOf(ui) || !WorthAVisit()) return false;
+    // The tutorial's shop lesson is played by the tutorial's hints.
+    if (GameManager::IsTutorial || level == _visitedLevel || !ShopOf(ui) || !WorthAVisit())
+        return false;
     switch (_hands.TapButton(ui.MainMenu.ShopButton, "the shop button")) {
         case Tap::Tapped:
             _visitedLevel = level;
@@ -116,10 +119,12 @@ void ShopPlayer::Act(UserInterface& ui, std::string& waitingFor) {
         _next = 0;
     }
     // After a press on buy or on the free unlock (and its advertisement): what came of it.
+    // The advertisement's reward may land a frame after the shop is back: it is looked for
+    // until it comes or the next press.
     if (_pending) {
-        _pending = false;
         const std::vector<int>* owned = RandomElementPurchase::OwnershipList(_pendingTab);
         if (owned && owned->size() > _ownedBefore.size()) {
+            _pending = false;
             ++(_pendingUnlock ? _unlocks : _purchases);
             Report(_ownedBefore, _pendingTab,
                    _pendingUnlock ? "unlocked after an advertisement" : "bought");

@@ -123,12 +123,16 @@ TEST(ShopVisit, APlayerBuysInTheShopAndUsesWhatWasBoughtInTheNextOrder) {
         EXPECT_NE(lines.find("bought paint " + std::to_string(id)), std::string::npos) << lines;
         EXPECT_TRUE(paintsSeenInProduction.count(id)) << "paint " << id << "\n" << lines;
     }
-    // One stand came from an advertisement, the others for money.
-    EXPECT_NE(lines.find("unlocked after an advertisement stand"), std::string::npos) << lines;
 
     // The purchases are in the save.
     Game again(dir.Path(), 0);
     ASSERT_TRUE(again.Started);
     EXPECT_EQ(DataManager::PlayerData().OwnedColors, colorsAfter);
     EXPECT_EQ(DataManager::PlayerData().OwnedStand, standsAfter);
+    // One stand came from an advertisement, the others for money.
+    const auto advertised = [](int id) {
+        return (*DataManager::BaseData().StandTypes.Find(id))->ADWatch;
+    };
+    EXPECT_EQ(std::count_if(stands.begin(), stands.end(), advertised), 1) << lines;
+    EXPECT_NE(lines.find("unlocked after an advertisement stand"), std::string::npos) << lines;
 }
