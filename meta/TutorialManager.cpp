@@ -174,6 +174,9 @@ void TutorialManager::MoveOn() {
         if (!CurrentStage()) {
             player.TutorialStage = 0;
             player.TutorialLevel += 1;
+            // A finished level is kept at once: the shop and upgrade lessons end on the main
+            // menu, where nothing else saves, and repeating one would make the player pay again.
+            DataManager::SavePlayerPrefs();
             const auto level = Tutorials.find(player.TutorialLevel);
             if (player.TutorialLevel > DataManager::BaseData().MaxTutorialLevel ||
                 level == Tutorials.end() || level->second.empty()) {

@@ -4,8 +4,8 @@
 //
 // One manager exists while the tutorial runs, copied from the template "TutorialManager" when
 // start-up emits CreateTutorialManager. Progress lives in the player record (TutorialLevel,
-// TutorialStage); the tutorial writes only those two values and leaves saving to the game's
-// regular saves. Quitting in the middle of a level starts that level again from its first stage.
+// TutorialStage); the tutorial writes only those two values and saves the record when a level
+// is done. Quitting in the middle of a level starts that level again from its first stage.
 #pragma once
 
 #include <map>

@@ -281,6 +281,9 @@ TEST_F(TutorialManagerTest, ALevelEndsIntoTheNextLevelsFirstStage) {
     EXPECT_EQ(Player().TutorialLevel, 3);
     EXPECT_EQ(Player().TutorialStage, 0);
     EXPECT_EQ(recorder->Hints, (std::vector<int>{0, 0, 13, 0, 14, 0, 15, 0, 1}));
+    // The lesson ends on the main menu, where nothing else saves: the level is on disk.
+    DataManager::Reset();
+    EXPECT_EQ(Player().TutorialLevel, 3);
 }
 
 TEST_F(TutorialManagerTest, AStageNoReportCanCompleteIsLoggedOnceAndPassedOver) {
