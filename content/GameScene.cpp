@@ -19,6 +19,7 @@
 #include "core/GameManager.h"
 #include "core/TimerManager.h"
 #include "data/UpgradeManager.h"
+#include "meta/TutorialManager.h"
 #include "platform/AnalyticsDelivery.h"
 #include "platform/Audio.h"
 #include "platform/CrashReporter.h"
@@ -59,6 +60,7 @@ void RegisterTemplates() {
     ShopContent::RegisterTemplates();
     RegisterManager<TimerManager>("TimerManager");
     RegisterManager<UpgradeManager>("UpgradeManager");
+    RegisterManager<TutorialManager>(TutorialManager::TemplateName);
     RegisterManager<AnalyticsManager>("AnalyticsManager");
 }
 

@@ -142,8 +142,10 @@ TEST(Autoplay, ANewPlayerPlaysThreeOrdersEachPaidStarredCollectedAndSaved) {
         std::vector<float> MadeSizes;
         std::vector<float> CollectedSizes;  // of the collection's entry for MadeId
         bool SaveMatches = false;
+        int Stands = 0;  // stands owned
     };
     std::vector<Seen> seen;
+    const int startStands = static_cast<int>(DataManager::PlayerData().OwnedStand.size());
     AutoplayBot::Options options;
     options.Orders = 3;
     options.OrderDone = [&](const AutoplayBot::OrderResult& result) {
@@ -168,9 +170,16 @@ TEST(Autoplay, ANewPlayerPlaysThreeOrdersEachPaidStarredCollectedAndSaved) {
                 }
             }
         }
-        // The restart saved the record the game now holds, byte for byte.
+        // The restart saved the record the game now holds, byte for byte, but for the tutorial's
+        // stage, which the main menu may have moved on since (a new start begins the level's
+        // first stage again, as saved).
+        PlayerPrefsDataObject& player = DataManager::PlayerData();
+        const int stage = player.TutorialStage;
+        player.TutorialStage = 0;
         s.SaveMatches = ReadFile(Storage::DataPath(DataManager::PlayerPrefsFileName)) ==
                         DataManager::EncodePlayerPrefs();
+        player.TutorialStage = stage;
+        s.Stands = static_cast<int>(player.OwnedStand.size());
         seen.push_back(s);
     };
     const AutoplayBot::Report report = game.Play(options);
@@ -179,9 +188,12 @@ TEST(Autoplay, ANewPlayerPlaysThreeOrdersEachPaidStarredCollectedAndSaved) {
 
     int money = ResourceManager::StartingMoney;
     std::set<int> made;
+    const int standPrice = DataManager::BaseData().TierTypesList.at(0)->StandsCost.Count;
     for (size_t i = 0; i < seen.size(); ++i) {
         const Seen& s = seen[i];
         SCOPED_TRACE("order " + std::to_string(i + 1));
+        // Between orders the tutorial's shop lesson buys stands of the first tier.
+        money -= (s.Stands - (i == 0 ? startStands : seen[i - 1].Stands)) * standPrice;
         EXPECT_EQ(s.State.Level, static_cast<int>(i) + 1);
         EXPECT_EQ(s.Result.Level, s.State.Level);
         // A new player is in the tutorial: the reward is collected plainly.

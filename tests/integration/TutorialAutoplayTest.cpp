@@ -1,6 +1,6 @@
 // The tutorial played end to end by the autoplay bot through the pointer, following the hints:
-// a player who quit in the middle of a lesson picks it up again, finishes the tutorial with the
-// upgrade lesson and goes on to the game's own orders.
+// a new player through every lesson (orders, the shop, the upgrade) to the game's own orders,
+// and a player who quit in the middle of a lesson picking it up again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +15,10 @@
 #include "core/GameManager.h"
 #include "data/DataManager.h"
 #include "data/ResourceManager.h"
-#include "meta/TutorialManager.h"
 #include "platform/HouseAdNetwork.h"
 #include "platform/Input.h"
 #include "platform/Resources.h"
 #include "platform/Storage.h"
-#include "platform/Templates.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "production/ContentManager.h"
@@ -118,22 +116,9 @@ std::vector<int> HintsFrom(int level) {
     return hints;
 }
 
-// The tutorial's manager for one test, where the game's scene does not register it yet.
-class TutorialTemplate {
-public:
-    TutorialTemplate() : _added(!Templates::Exists(TutorialManager::TemplateName)) {
-        if (_added) {
-            Templates::Register(TutorialManager::TemplateName,
-                                [](GameObject& root) { root.AddComponent<TutorialManager>(); });
-        }
-    }
-    ~TutorialTemplate() {
-        if (_added) Templates::Unregister(TutorialManager::TemplateName);
-    }
-
-private:
-    bool _added;
-};
+bool Contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 // What the saved record on disk says.
 PlayerPrefsDataObject Saved() {
@@ -143,8 +128,45 @@ PlayerPrefsDataObject Saved() {
 
 }  // namespace
 
+TEST(TutorialAutoplay, ANewPlayerFollowsEveryLessonAndThenGetsOrdinaryOrders) {
+    TempDirectory dir;
+    Game game(dir.Path());
+    ASSERT_TRUE(game.Started);
+    std::vector<int> made;
+    std::vector<int> stands;
+    AutoplayBot::Options options;
+    options.Orders = 4;  // the tutorial's three, then one of the game's own
+    options.OrderDone = [&](const AutoplayBot::OrderResult&) {
+        made.push_back(game.MadeId());
+        stands.push_back(static_cast<int>(DataManager::PlayerData().OwnedStand.size()));
+    };
+    const AutoplayBot::Report report = game.Play(options);
+    ASSERT_FALSE(report.Stuck) << report.StuckAt << "\n" << game.Lines;
+    ASSERT_EQ(made.size(), 4u) << game.Lines;
+
+    EXPECT_EQ(game.Watcher->Hints, HintsFrom(0));
+    EXPECT_EQ(game.Watcher->Completions, 1);
+    EXPECT_EQ(game.Watcher->CompletionAnalytics, 1);
+    EXPECT_FALSE(GameManager::IsTutorial);
+    const auto& tutorialIds = DataManager::BaseData().TutorialModelsIds;
+    EXPECT_EQ(made[0], tutorialIds[0]);
+    EXPECT_EQ(made[1], tutorialIds[1]);
+    // Each order's object is picked as it ends, by the level the player is at by then.
+    EXPECT_EQ(made[2], tutorialIds[1]);
+    EXPECT_EQ(made[3], tutorialIds[3]);
+    // The game's own choice once the tutorial is over: none of the tutorial's objects.
+    EXPECT_FALSE(Contains({made[0], made[1], made[2]}, made[3])) << made[3];
+    // Two stands from the shop lesson (between the second and the third order).
+    EXPECT_EQ(stands[2], stands[1] + 2);
+
+    const PlayerPrefsDataObject saved = Saved();
+    EXPECT_GT(saved.TutorialLevel, DataManager::BaseData().MaxTutorialLevel);
+    EXPECT_EQ(saved.UpgradeLevels.at(static_cast<std::size_t>(Upgrade::BlowingSpeed)), 1);
+    EXPECT_EQ(saved.CurrentLevel, 4);
+    EXPECT_FALSE(Contains({made[0], made[1], made[2]}, saved.CurrentProductionObject));
+}
+
 TEST(TutorialAutoplay, APlayerWhoQuitMidLessonTakesItUpAgainAndFinishes) {
-    TutorialTemplate tutorial;
     TempDirectory dir;
     {
         // Quit at the upgrade lesson's order, with a stage of that level already behind.
