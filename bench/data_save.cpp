@@ -1,22 +1,50 @@
-// What the data layer costs: reading the content document, and saving and loading a grown-up
-// player (200 finished objects in the collection, 6 running sales). The save is compared with
-// the JSON serialisation of the same record alone: encryption must stay a small share of it
-// (the key is derived once per process, not per save).
+// What the data layer costs: reading the content document, and saving and loading a realistic
+// player -- the record the autoplay bot leaves after 200 orders past the tutorial (28 objects
+// collected; bench/fixtures/player-200-orders.json, decrypted with openssl), saved into a
+// directory on a real disk (the build directory, or GW_BENCH_DIR), never tmpfs, so the fsyncs
+// cost what they cost a player.
+//
+// The main thread's share of a save (JSON of a snapshot, handed to the save worker) is set
+// against a save written on the calling thread; the encryption against the JSON serialisation
+// it follows. BM_TwentyOrdersOnDisk plays 20 orders and reports the worst frame, with the saves
+// on the worker (as the game runs) and on the main thread.
 #include <benchmark/benchmark.h>
 
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <BuildSettings.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "content/GameScene.h"
+#include "core/GEMP.h"
+#include "data/AES.h"
 #include "data/BaseDataObject.h"
 #include "data/DataManager.h"
 #include "data/ResourceManager.h"
+#include "platform/Component.h"
+#include "platform/Crypto.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Storage.h"
+#include "platform/World.h"
+#include "platform/headless/HeadlessBackend.h"
+#if __has_include("bot/AutoplayBot.h")
+#include "bot/AutoplayBot.h"
+#else
+#include "services/AutoplayBot.h"
+#endif
 
 namespace {
 
@@ -33,60 +61,68 @@ const std::filesystem::path& SourceDir() {
     return dir;
 }
 
-// The shipped content document.
 const std::string& ContentText() {
     static const std::string text = ReadFile(SourceDir() / "assets" / "data.json");
     return text;
 }
 
-// A data directory in memory when the machine has one, so the figures show the game's work
-// more than the disk's.
-std::string MakeDataDirectory() {
-    const std::filesystem::path base =
-        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "gw-bench-XXXXXX").string();
+// A fresh directory on a real disk: GW_BENCH_DIR, else beside the benchmark binary (the build
+// tree). Reports through `onTmpfs` whether the file system is tmpfs after all.
+std::string MakeDiskDirectory(bool& onTmpfs) {
+    std::filesystem::path base;
+    if (const char* chosen = std::getenv("GW_BENCH_DIR"); chosen && *chosen) {
+        base = chosen;
+    } else {
+        std::error_code error;
+        base = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+        if (error) base = std::filesystem::current_path();
+    }
+    std::filesystem::create_directories(base);
+    std::string pattern = (base / "gw-bench-save-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
+    struct statfs info {};
+    onTmpfs = ::statfs(pattern.c_str(), &info) == 0 && info.f_type == 0x01021994;  // TMPFS_MAGIC
     return pattern;
 }
 
-// Starts the hub over a fresh directory and grows the player: 200 collected objects built from
-// the catalogue's, 6 objects on shelves with running sales.
-void PrepareGrownPlayer() {
+bool onTmpfs = false;
+std::string realisticPlayerDirectory;
+
+// Starts the hub over a fresh disk directory with the player the bot left after 200 orders.
+void PrepareRealisticPlayer() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
     PlatformLog::SetQuiet(true);
-    const std::string directory = MakeDataDirectory();
-    Storage::SetDataDirectory(directory);
+    realisticPlayerDirectory = MakeDiskDirectory(onTmpfs);
+    Storage::SetDataDirectory(realisticPlayerDirectory);
+    std::atexit([] {
+        DataManager::FlushSaves();
+        std::error_code ignored;
+        std::filesystem::remove_all(realisticPlayerDirectory, ignored);
+    });
     Resources::SetAssetsDirectory((SourceDir() / "assets").string());
     DataManager::SetContentTextForNextStart(ContentText());
     if (!DataManager::Start()) {
         std::fprintf(stderr, "the shipped content has errors; see the log\n");
         std::abort();
     }
-    const BaseDataObject& data = DataManager::BaseData();
-    PlayerPrefsDataObject& player = DataManager::PlayerData();
-    const auto& objects = data.ConstructableObjectsList;
-    for (int i = 0; i < 200; ++i) {
-        auto made = objects[static_cast<std::size_t>(i) % objects.size()]->Clone();
-        made->Id = 1000 + i;
-        for (auto& part : made->Parts) part->Size = 0.01f * static_cast<float>(i % 37) - 0.13f;
-        auto saved = std::make_shared<ConstructableObjectForSave>();
-        saved->Id = made->Id;
-        saved->StandId = made->StandId;
-        saved->AuctionTierId = made->AuctionTierId;
-        saved->Parts.assign(made->Parts.begin(), made->Parts.end());
-        player.Collection.Set(saved->Id, saved);
+    const std::string record =
+        ReadFile(SourceDir() / "bench" / "fixtures" / "player-200-orders.json");
+    auto player = std::make_unique<PlayerPrefsDataObject>();
+    std::string error;
+    if (!PlayerPrefsDataObject::Parse(record, *player, &error)) {
+        std::fprintf(stderr, "bench/fixtures/player-200-orders.json: %s\n", error.c_str());
+        std::abort();
     }
-    for (int shelf = 0; shelf < 6; ++shelf) {
-        auto onShelf = player.Collection.Find(1000 + shelf)->get()->Clone();
-        player.AuctionConstructableObjects.Set(onShelf->Id, onShelf);
-        player.AuctionModelsData.Set(onShelf->Id,
-                                     AuctionModelData(1700000000 + shelf, shelf, onShelf->Id, 0));
-    }
-    player.OwnedColors = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    ResourceManager::AddResourceByType(ResourceType::MONEY, 123456, false);
+    DataManager::SetPlayerData(std::move(player));
+    DataManager::SetBackgroundSaves(false);
     DataManager::SavePlayerPrefs();
+}
+
+void Describe(benchmark::State& state) {
+    state.counters["collection"] = static_cast<double>(DataManager::PlayerData().Collection.Size());
+    state.counters["on_tmpfs"] = onTmpfs ? 1 : 0;
 }
 
 void BM_ParseContentDocument(benchmark::State& state) {
@@ -99,8 +135,9 @@ void BM_ParseContentDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseContentDocument);
 
+// The JSON serialisation of the record alone: the yardstick of the encoding.
 void BM_PlayerJsonOnly(benchmark::State& state) {
-    PrepareGrownPlayer();
+    PrepareRealisticPlayer();
     PlayerPrefsDataObject& player = DataManager::PlayerData();
     player.SyncListsFromMaps();
     std::size_t size = 0;
@@ -110,35 +147,153 @@ void BM_PlayerJsonOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(json);
     }
     state.counters["json_bytes"] = static_cast<double>(size);
+    Describe(state);
 }
 BENCHMARK(BM_PlayerJsonOnly);
 
-// Everything SavePlayerPrefs does except touching the disk: balances, lists, JSON, AES, Base64.
-void BM_EncodePlayerPrefs(benchmark::State& state) {
-    PrepareGrownPlayer();
-    for (auto _ : state) benchmark::DoNotOptimize(DataManager::EncodePlayerPrefs());
+// The encoding the save worker does: AES-CBC in place and Base64 into reused buffers.
+void BM_EncryptInReusedBuffers(benchmark::State& state) {
+    PrepareRealisticPlayer();
+    const std::string json = DataManager::PlayerPrefsJson();
+    Crypto::TextEncryptor encryptor;
+    std::string out;
+    for (auto _ : state) {
+        encryptor.Encrypt(json, BuildSettings::SavePassPhrase, AES::SaltKey(), AES::VIKey(), out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * json.size()));
 }
-BENCHMARK(BM_EncodePlayerPrefs);
+BENCHMARK(BM_EncryptInReusedBuffers);
 
-// The whole save: the above plus pp.dat.bak and pp.dat written atomically (fsync included).
-void BM_SavePlayerPrefs(benchmark::State& state) {
-    PrepareGrownPlayer();
-    int flip = 0;
+// The same through fresh buffers for every save (the one-shot API).
+void BM_EncryptFreshBuffers(benchmark::State& state) {
+    PrepareRealisticPlayer();
+    const std::string json = DataManager::PlayerPrefsJson();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AES::Encrypt(json, BuildSettings::SavePassPhrase));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * json.size()));
+}
+BENCHMARK(BM_EncryptFreshBuffers);
+
+// What a frame pays for a save in the game: the snapshot (balances, lists, JSON) and the hand
+// over to the worker. The worker's writes are waited for outside the timing.
+void BM_SaveMainThreadShare(benchmark::State& state) {
+    PrepareRealisticPlayer();
+    DataManager::SetBackgroundSaves(true);
+    int level = 0;
+    for (auto _ : state) {
+        DataManager::PlayerData().CurrentLevel = ++level;
+        benchmark::DoNotOptimize(DataManager::SavePlayerPrefs());
+        state.PauseTiming();
+        DataManager::FlushSaves();
+        state.ResumeTiming();
+    }
+    DataManager::SetBackgroundSaves(false);
+    Describe(state);
+}
+BENCHMARK(BM_SaveMainThreadShare)->UseRealTime();
+
+// The whole save waited for: snapshot, encryption, pp.dat.bak and pp.dat each written through
+// a temporary file, fsync and rename, on the disk.
+void BM_SaveWholeOnDisk(benchmark::State& state) {
+    PrepareRealisticPlayer();
+    int level = 0;
     for (auto _ : state) {
         // A change per save, so the backup is written too, as in play.
-        DataManager::PlayerData().CurrentLevel = ++flip;
+        DataManager::PlayerData().CurrentLevel = ++level;
         benchmark::DoNotOptimize(DataManager::SavePlayerPrefs());
     }
+    Describe(state);
 }
-BENCHMARK(BM_SavePlayerPrefs);
+BENCHMARK(BM_SaveWholeOnDisk)->UseRealTime();
 
-void BM_LoadPlayerPrefs(benchmark::State& state) {
-    PrepareGrownPlayer();
+void BM_LoadFromDisk(benchmark::State& state) {
+    PrepareRealisticPlayer();
     DataManager::SavePlayerPrefs();
     for (auto _ : state) DataManager::LoadPlayerPrefs();
-    state.counters["collection"] = static_cast<double>(DataManager::PlayerData().Collection.Size());
+    Describe(state);
 }
-BENCHMARK(BM_LoadPlayerPrefs);
+BENCHMARK(BM_LoadFromDisk)->UseRealTime();
+
+// The wall time of every frame: the time from one frame's Update of this component to the
+// next (the headless loop runs frames back to back).
+class FrameClock : public Component {
+public:
+    std::vector<double> FrameMs;
+
+protected:
+    void Update() override {
+        const auto now = std::chrono::steady_clock::now();
+        if (_started)
+            FrameMs.push_back(std::chrono::duration<double, std::milli>(now - _last).count());
+        _started = true;
+        _last = now;
+    }
+
+private:
+    bool _started = false;
+    std::chrono::steady_clock::time_point _last;
+};
+
+// 20 orders of a new player, headless, saving into the disk directory: the worst frame, the
+// 99th percentile and the frames over 3 ms. Argument 1: saves on the worker (the game's way);
+// 0: every save written on the main thread.
+void BM_TwentyOrdersOnDisk(benchmark::State& state) {
+    const bool background = state.range(0) != 0;
+    PlatformLog::SetQuiet(true);
+    bool tmpfs = false;
+    const std::string data = MakeDiskDirectory(tmpfs);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        Resources::SetAssetsDirectory((SourceDir() / "assets").string());
+        Storage::SetDataDirectory(data);
+        GEMP::ClearAllEvents();
+        DataManager::Reset();
+        ResourceManager::Reset();
+        DataManager::SetContentTextForNextStart(ContentText());
+        GameScene::RegisterResources();
+        if (!DataManager::Start()) {
+            state.SkipWithError("the content document did not load");
+            return;
+        }
+        DataManager::SetBackgroundSaves(background);
+        auto world = std::make_unique<World>();
+        world->TargetFrameRate = 30;
+        GameScene::Build(*world);
+        FrameClock& clock = world->CreateGameObject("FrameClock").AddComponent<FrameClock>();
+        HeadlessBackend backend;
+        backend.Start(*world);
+        AutoplayBot::Options options;
+        options.Orders = 20;
+        options.Output = [](const std::string&) {};
+        ScriptedPointerScript pointer(backend.Pointer());
+        const AutoplayBot::Report report = RunAutoplay(*world, backend, pointer, options);
+        if (report.Stuck) state.SkipWithError(("the bot got stuck: " + report.StuckAt).c_str());
+        frames = clock.FrameMs;
+        world->NotifyQuit();
+        backend.Shutdown(*world);
+        world.reset();
+        DataManager::FlushSaves();
+        DataManager::SetBackgroundSaves(false);
+        GEMP::ClearAllEvents();
+        DataManager::Reset();
+        ResourceManager::Reset();
+    }
+    std::filesystem::remove_all(data);
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty()) {
+        state.counters["worst_frame_ms"] = frames.back();
+        state.counters["p99_frame_ms"] = frames[frames.size() * 99 / 100];
+        state.counters["median_frame_ms"] = frames[frames.size() / 2];
+        state.counters["frames_over_3ms"] =
+            static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 3.0));
+        state.counters["frames"] = static_cast<double>(frames.size());
+    }
+    state.counters["on_tmpfs"] = tmpfs ? 1 : 0;
+}
+BENCHMARK(BM_TwentyOrdersOnDisk)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

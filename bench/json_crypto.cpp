@@ -1,5 +1,6 @@
 // Cost of one save and one load: the player record to indented JSON and back, and the
-// encryption round (key cached, as in the game), against a save-shaped record.
+// encryption round (key cached, as in the game), against a save-shaped record; the encryption
+// through fresh buffers and through the save worker's reused ones.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -89,6 +90,19 @@ void BM_EncryptSave(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_EncryptSave)->Arg(10)->Arg(200);
+
+// The save worker's way: padded and encrypted in place, Base64 into a string kept between saves.
+void BM_EncryptSaveReusedBuffers(benchmark::State& state) {
+    const std::string text = JsonUtility::ToJson(MakeSave(static_cast<int>(state.range(0))), true);
+    Crypto::TextEncryptor encryptor;
+    std::string out;
+    for (auto _ : state) {
+        encryptor.Encrypt(text, Pass, Salt, Iv, out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_EncryptSaveReusedBuffers)->Arg(10)->Arg(200);
 
 void BM_DecryptSave(benchmark::State& state) {
     const std::string text = JsonUtility::ToJson(MakeSave(static_cast<int>(state.range(0))), true);

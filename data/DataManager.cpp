@@ -483,6 +483,7 @@ bool DataManager::SaveGameSettings() {
 
 void DataManager::LoadGameSettings() {
     _gameSettingsPath = Storage::DataPath(GameSettingsFileName);
+    Storage::RemoveTemporaryFiles(_gameSettingsPath);  // left by a settings write cut short
     std::string error;
     auto settings = std::make_unique<GameSettingsDataObject>();
     std::optional<std::string> text = Storage::ReadAllText(_gameSettingsPath, &error);

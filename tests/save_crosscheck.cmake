@@ -20,8 +20,12 @@ if(GW_OPENSSL AND GW_PYTHON3 AND GW_BASE64)
   add_test(NAME SaveFormat.KilledDuringSavesLeavesAWholeSave
     COMMAND ${GW_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/data/kill_during_saves.py
             ${CMAKE_BINARY_DIR}/save-kills 12 $<TARGET_FILE:glasswright> --headless)
+  # A save whose values overflow the game's arithmetic is played by the sanitizer build.
+  add_test(NAME SaveFormat.AHostileSaveIsPlayedAndWrittenBackRepaired
+    COMMAND ${GW_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/data/hostile_save.py
+            ${CMAKE_BINARY_DIR}/save-hostile $<TARGET_FILE:glasswright> --headless --frames 120)
   # The key material goes through the environment, so it stays out of the test log.
-  set_tests_properties(SaveFormat.DecryptsWithOpensslAndHashlib SaveFormat.GameFirstStartDecryptsWithOpenssl
+  set_tests_properties(SaveFormat.AHostileSaveIsPlayedAndWrittenBackRepaired SaveFormat.DecryptsWithOpensslAndHashlib SaveFormat.GameFirstStartDecryptsWithOpenssl
                        SaveFormat.KilledDuringSavesLeavesAWholeSave
     PROPERTIES ENVIRONMENT "GW_SAVE_PASS=${SavePassPhrase};GW_SAVE_SALT=${SaltKey};GW_SAVE_IV=${VIKey}")
   # A save that cannot be written fails --autoplay, and its summary says so.

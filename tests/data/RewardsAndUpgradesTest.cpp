@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <BuildSettings.h>
+
+#include <nlohmann/json.hpp>
+
 #include "DataTestSupport.h"
 #include "core/Utills.h"
+#include "data/AES.h"
 #include "data/DataManager.h"
 #include "data/Order.h"
 #include "data/ResourceManager.h"
@@ -279,6 +284,33 @@ TEST_F(Upgrades, PausingAndQuittingStoreTheExitTime) {
     _world->NotifyQuit();
     Relaunch();
     EXPECT_EQ(DataManager::PlayerData().ExitTime, Now + 90);
+}
+
+// With saves on the worker (as the game runs), leaving the game waits for the save in flight:
+// the file on disk holds the leaving time when the notification returns.
+TEST_F(Upgrades, PausingAndQuittingWaitForTheSaveOnTheWorker) {
+    StartManager();
+    struct Background {
+        Background() { DataManager::SetBackgroundSaves(true); }
+        ~Background() {
+            DataManager::FlushSaves();
+            DataManager::SetBackgroundSaves(false);
+        }
+    } background;
+    for (int round = 1; round <= 20; ++round) {
+        ClockNow = Now + round;
+        DataManager::PlayerData().CurrentLevel = round;
+        DataManager::SavePlayerPrefs();
+        if (round % 2) {
+            _world->NotifyPause(true);
+        } else {
+            _world->NotifyQuit();
+        }
+        const auto saved = nlohmann::json::parse(
+            *AES::Decrypt(DataTest::ReadFile(DataFile("pp.dat")), BuildSettings::SavePassPhrase));
+        ASSERT_EQ(saved["ExitTime"], Now + round) << round;
+        ASSERT_EQ(saved["CurrentLevel"], round) << round;
+    }
 }
 
 }  // namespace

@@ -342,12 +342,14 @@ TEST_F(SaveStorage, RewrittenFilesAreTheUsersOwnWhateverModeTheOldOnesHad) {
 }
 
 TEST_F(SaveStorage, TemporaryFilesOfAKilledSaveAreRemovedAtStart) {
-    for (const char* name : {".pp.dat.tmp-a1B2c3", ".pp.dat.bak.tmp-zzzzzz", ".pp.dat.tmp-x"}) {
+    for (const char* name :
+         {".pp.dat.tmp-a1B2c3", ".pp.dat.bak.tmp-zzzzzz", ".gs.dat.tmp-Q9q9Q9", ".pp.dat.tmp-x"}) {
         WriteFile(DataFile(name), "half a save");
     }
     ASSERT_TRUE(DataManager::Start());
     EXPECT_FALSE(Storage::Exists(DataFile(".pp.dat.tmp-a1B2c3")));
     EXPECT_FALSE(Storage::Exists(DataFile(".pp.dat.bak.tmp-zzzzzz")));
+    EXPECT_FALSE(Storage::Exists(DataFile(".gs.dat.tmp-Q9q9Q9")));
     EXPECT_TRUE(Storage::Exists(DataFile(".pp.dat.tmp-x"))) << "not a name the writer makes";
 }
 
