@@ -38,12 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_object() && document.contains("NP") && document["NP"].is_array()) {
         for (const auto& entry : document["NP"]) {
-            if (!entry.is_object() || !entry.contains("P") || !entry["P"].is_number_integer())
-                continue;
-            const auto p = entry["P"].get<long long>();
-            const long long v = entry.contains("V") && entry["V"].is_number_integer()
-                                    ? entry["V"].get<long long>()
-                                    : 0;
+            // A key the entry lacks reads as 0, as for every record (an entry without P sets
+            // parameter 0, None).
+            if (!entry.is_object()) continue;
+            const long long p =
+                entry.contains("P") && entry["P"].is_number() ? entry["P"].get<long long>() : 0;
+            const long long v =
+                entry.contains("V") && entry["V"].is_number() ? entry["V"].get<long long>() : 0;
             if (p >= 0 && p <= 14) named[static_cast<int>(p)] = static_cast<int>(v);
         }
     }
