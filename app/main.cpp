@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bot/AutoplayBot.h"
 #include "content/GameScene.h"
 #include "data/ContentValidator.h"
 #include "data/DataManager.h"
@@ -19,7 +20,6 @@
 #include "platform/Storage.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "services/AutoplayBot.h"
 
 #if GW_HAVE_SDL
 #include "platform/sdl/SdlBackend.h"

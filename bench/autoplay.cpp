@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bot/AutoplayBot.h"
 #include "content/GameScene.h"
 #include "core/GEMP.h"
 #include "data/DataManager.h"
@@ -26,7 +27,6 @@
 #include "platform/Storage.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "services/AutoplayBot.h"
 
 namespace {
 

@@ -5,6 +5,8 @@ find_package(OpenSSL REQUIRED)
 find_package(CURL REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(glm REQUIRED)
+# The event bus keeps its listeners in Boost's flat maps (libboost-dev).
+find_package(Boost 1.74 REQUIRED)
 find_package(PkgConfig REQUIRED)
 # Crash stacks: Boost.Stacktrace with libbacktrace, which reads the binary's own symbols and
 # debug information (function names, files and lines) without an external tool.

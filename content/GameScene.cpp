@@ -27,6 +27,7 @@
 #include "platform/Templates.h"
 #include "platform/World.h"
 #include "services/AnalyticsManager.h"
+#include "services/GameBoot.h"
 
 namespace GameScene {
 
@@ -79,7 +80,9 @@ GameObject& Build(World& world) {
     GameObject& managers = world.CreateGameObject("Managers", &fabric.transform());
     fabric.AddComponent<FabricManger>().Managers = &managers.transform();
 
-    world.CreateGameObject("GameManager", &root.transform()).AddComponent<GameManager>();
+    world.CreateGameObject("GameManager", &root.transform())
+        .AddComponent<GameManager>()
+        .SetHooks(std::make_unique<GameBoot>());
     AdvertisingContent::Build(world, &root.transform());
 
     // The workshop with its camera rig, and the screens over it.

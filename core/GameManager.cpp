@@ -2,14 +2,8 @@
 #include "core/GameManager.h"
 
 #include "core/GEMP.h"
-#include "data/DataManager.h"
-#include "data/ResourceManager.h"
+#include "core/LogSystem.h"
 #include "platform/World.h"
-#include "services/AudioData.h"
-
-bool GameManager::ComputeIsTutorial() {
-    return DataManager::BaseData().MaxTutorialLevel >= DataManager::PlayerData().TutorialLevel;
-}
 
 void GameManager::Awake() {
     GetWorld().TargetFrameRate = 30;
@@ -17,6 +11,11 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     GEMP::AddAllInterfaceListeners(this);
+    if (!_hooks) {
+        LogSystem::Log("GameManager has no lifecycle hooks installed; the game cannot load",
+                       LogSystem::LogImportance::veryImportant, LogSystem::NotificationType::Error);
+        return;
+    }
     StartCoroutine(LoadLevel());
 }
 
@@ -30,21 +29,15 @@ void GameManager::Progress(float value) {
 }
 
 Routine GameManager::LoadLevel() {
-    IsTutorial = ComputeIsTutorial();
-    StartCoroutine(DataManager::GetNetworkData());
+    IsTutorial = _hooks->IsTutorialLevel();
+    StartCoroutine(_hooks->FetchRemoteConfiguration());
     GEMP::Emit(Events::CreateAnalyticsManager);
     co_await NextFrame{};
 
     GEMP::Emit(Events::CreateTimerManager);
     co_await NextFrame{};
 
-    ResourceManager::Init();
-    AudioData::Initialize();
-    PlayerPrefsDataObject& player = DataManager::PlayerData();
-    if (player.CurrentProductionObject == -1) {
-        player.CurrentProductionObject = player.GetNextProductionObject();
-        DataManager::SavePlayerPrefs();
-    }
+    _hooks->PrepareSession();
     GamePause = true;
     GEMP::Emit(Events::ShowLoadScreen);
     Progress(0.1f);
@@ -80,7 +73,7 @@ Routine GameManager::LoadLevel() {
 }
 
 Routine GameManager::RestartLevel() {
-    IsTutorial = ComputeIsTutorial();
+    IsTutorial = _hooks->IsTutorialLevel();
     if (IsTutorial) {
         if (_playerFail) {
             co_await Seconds{2.f};
@@ -95,17 +88,14 @@ Routine GameManager::RestartLevel() {
     co_await NextFrame{};
 
     if (_playerFail) {
-        ResourceManager::DiscardTransaction();
+        _hooks->DiscardOrderMoney();
     } else {
-        PlayerPrefsDataObject& player = DataManager::PlayerData();
-        if (player.CurrentLevel < PlayerPrefsDataObject::MaxLevel) player.CurrentLevel += 1;
+        const int level = _hooks->CompleteOrder();
         if (IsTutorial) {
-            GEMP::Emit(
-                Events::TutorialStage,
-                std::make_shared<TutorialStage_Message>(
-                    TutorialStage_MessageType::CompleteConstructableObjectId, player.CurrentLevel));
+            GEMP::Emit(Events::TutorialStage,
+                       std::make_shared<TutorialStage_Message>(
+                           TutorialStage_MessageType::CompleteConstructableObjectId, level));
         }
-        ResourceManager::CompleteTransaction();
     }
     GEMP::Emit(Events::GlobalDestroy);
     Progress(0.2f);
@@ -114,7 +104,7 @@ Routine GameManager::RestartLevel() {
     Progress(1.f);
     co_await NextFrame{};
 
-    DataManager::SavePlayerPrefs();
+    _hooks->SavePlayer();
     GEMP::Emit(Events::ADRewardedAvailabilityEvent);
     Progress(1.f);
     co_await Seconds{2.f};
@@ -134,7 +124,7 @@ void GameManager::I_GamePause(const std::shared_ptr<GamePause_Message>& data) {
 
 void GameManager::I_PlayerCompleteLevel(const EventPayload&) {
     GEMP::Emit(Events::GamePause, std::make_shared<GamePause_Message>(true));
-    ResourceManager::DiscardTransaction();
+    if (_hooks) _hooks->DiscardOrderMoney();
     GEMP::Emit(Events::ShowCompleteScreen);
 }
 

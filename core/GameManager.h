@@ -3,8 +3,34 @@
 // the creation events this emits.
 #pragma once
 
+#include <memory>
+
 #include "core/events/HandlerInterfaces.h"
 #include "platform/Component.h"
+#include "platform/Routine.h"
+
+// What start-up and the order lifecycle ask of the layers above core: the data hub, the
+// ledger and the audio settings. The scene installs one on the GameManager before its first
+// frame (services/GameBoot.h); core itself never reaches up.
+class GameLifecycleHooks {
+public:
+    virtual ~GameLifecycleHooks() = default;
+    // Whether the player's tutorial level is still within the tutorial; asked at start-up and
+    // at every restart.
+    virtual bool IsTutorialLevel() const = 0;
+    // The remote configuration request, started on the first frame of loading.
+    virtual Routine FetchRemoteConfiguration() = 0;
+    // On the third frame of loading: the ledger and the audio channels are set up from the
+    // player's record and settings, and a fresh player gets a production object (saved).
+    virtual void PrepareSession() = 0;
+    // The order's pending money is dropped (a finished order before its screen, a failure).
+    virtual void DiscardOrderMoney() = 0;
+    // A completed order is closed at the restart: the level counter rises and the pending
+    // money is kept. Returns the new level.
+    virtual int CompleteOrder() = 0;
+    // The player record is written (the end of a restart).
+    virtual void SavePlayer() = 0;
+};
 
 class GameManager : public Component,
                     public IGamePause,
@@ -29,8 +55,8 @@ public:
     void I_TutorialComplete(const EventPayload& data) override;
     void I_RestartGame(const EventPayload& data) override;
 
-    // The tutorial test of start-up and restarts, on the data hub's records.
-    static bool ComputeIsTutorial();
+    // Installed by the scene right after the component is added; start-up needs it.
+    void SetHooks(std::unique_ptr<GameLifecycleHooks> hooks) { _hooks = std::move(hooks); }
 
 protected:
     void Awake() override;
@@ -43,4 +69,5 @@ private:
     static void Progress(float value);
 
     bool _playerFail = false;
+    std::unique_ptr<GameLifecycleHooks> _hooks;
 };

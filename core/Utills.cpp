@@ -1,4 +1,4 @@
-// The time-to-text helper of Utills (the reward rules live with the records, in data/).
+// The time-to-text helper of Utills (the reward rules live with the records, in data/UtillsRewards).
 #include "core/Utills.h"
 
 std::string Utills::CastSecondsToString(int64_t seconds) {

@@ -6,8 +6,8 @@
 
 #include "core/GameUtils.h"
 #include "core/LogSystem.h"
-#include "core/Utills.h"
 #include "data/DataManager.h"
+#include "data/UtillsRewards.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/Templates.h"

@@ -1,10 +1,11 @@
 // How a finished object is valued: its base reward, its stars and the money an order pays.
+#include "data/UtillsRewards.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "core/GameManager.h"
-#include "core/Utills.h"
 #include "data/ConstructableObject.h"
 #include "data/DataManager.h"
 #include "data/Order.h"

@@ -16,8 +16,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   # crash reports: stacks dumped in the signal handler, symbolised on the next start
   libboost-stacktrace-dev
-  # fuzzing (make fuzz)
-  clang-14 libfuzzer-14-dev
+  # desktop notifications, and a mock notification daemon on a private bus for their test
+  libnotify-dev dbus-daemon python3-dbusmock
+  # fuzzing (make fuzz): clang with libFuzzer
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
   # a virtual display for window tests and screenshots
   xvfb xauth
 )

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/Backend.h"
-#include "platform/headless/ScriptedPointer.h"
+#include "platform/ScriptedPointer.h"
 
 class HeadlessBackend final : public Backend {
 public:

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "platform/Backend.h"
-#include "platform/headless/ScriptedPointer.h"
+#include "platform/ScriptedPointer.h"
 
 struct SdlBackendOptions {
     int Width = 540;  // window size in screen coordinates (offscreen: pixels)

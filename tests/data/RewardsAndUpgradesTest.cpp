@@ -12,12 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "DataTestSupport.h"
-#include "core/Utills.h"
 #include "data/AES.h"
 #include "data/DataManager.h"
 #include "data/Order.h"
 #include "data/ResourceManager.h"
 #include "data/UpgradeManager.h"
+#include "data/UtillsRewards.h"
 #include "platform/World.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/Storage.h"
 #include "platform/Templates.h"
 #include "platform/World.h"
+#include "services/GameBoot.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -81,7 +82,9 @@ protected:
         GameObject& fabric = world.CreateGameObject("FabricManger");
         managers = &world.CreateGameObject("Managers", &fabric.transform()).transform();
         fabric.AddComponent<FabricManger>().Managers = managers;
-        world.CreateGameObject("GameManager").AddComponent<GameManager>();
+        world.CreateGameObject("GameManager")
+            .AddComponent<GameManager>()
+            .SetHooks(std::make_unique<GameBoot>());
     }
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) world.Tick(kFrame);

@@ -1,5 +1,5 @@
 // AutoplayBot: what the bot sees each frame, and the gestures it scripts in answer.
-#include "services/AutoplayBot.h"
+#include "bot/AutoplayBot.h"
 
 #include "bot/ShopPlayer.h"
 
@@ -20,13 +20,13 @@
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Renderer.h"
+#include "platform/ScriptedPointer.h"
 #include "platform/UIButton.h"
 #include "platform/UICanvas.h"
 #include "platform/UIEventSystem.h"
 #include "platform/UIRectTransform.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/ScriptedPointer.h"
 #include "production/ContentManager.h"
 #include "production/MeshDeformer.h"
 #include "production/MeshUnion.h"

@@ -1,5 +1,5 @@
 // The headless scripted pointer: plays its steps into Input one frame at a time.
-#include "platform/headless/ScriptedPointer.h"
+#include "platform/ScriptedPointer.h"
 
 #include <algorithm>
 #include <utility>

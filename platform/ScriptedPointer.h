@@ -1,4 +1,4 @@
-// The headless backend's pointer: a script of steps (press, move, hold, release) that plays
+// A scripted pointer: a script of steps (press, move, hold, release) that plays
 // one frame at a time through the same Input feed a real device uses. The autoplay bot and
 // the integration tests drive the game with it exactly as a player would.
 //

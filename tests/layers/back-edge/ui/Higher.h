@@ -1,0 +1,2 @@
+// The higher layer's header.
+#pragma once

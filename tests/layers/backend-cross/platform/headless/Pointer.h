@@ -1,0 +1,2 @@
+// The other backend's header.
+#pragma once
