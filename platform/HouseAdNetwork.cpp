@@ -108,7 +108,7 @@ void HouseAdNetwork::Awake() {
     }
     Advertising::SetSdk(this);
     _worker = std::thread([this] { WorkerLoop(); });
-    _frameEndCallback = GetWorld().AddFrameEndCallback([this] { WaitForDeliveries(); });
+    _frameEndCallback = GetWorld().AddFrameEndCallback([this] { DeliverHeldNotifications(); });
 }
 
 void HouseAdNetwork::OnDestroy() {
@@ -462,12 +462,9 @@ void HouseAdNetwork::Verbose(const std::string& text) const {
 
 void HouseAdNetwork::Raise(Note what, bool finished) {
     ++_raised;
-    {
-        std::lock_guard lock(_queueMutex);
-        if (_stopping) return;
-        _queue.push_back({what, finished});
-    }
-    _queueChanged.notify_one();
+    // Held on the main loop until the frame ends: releasing it to the worker now would let the
+    // worker race this frame's remaining updates for the hand-over.
+    _held.push_back({what, finished});
 }
 
 void HouseAdNetwork::WorkerLoop() {
@@ -548,9 +545,16 @@ void HouseAdNetwork::Deliver(const Notification& note) {
     }
 }
 
-void HouseAdNetwork::WaitForDeliveries() {
+void HouseAdNetwork::DeliverHeldNotifications() {
     std::unique_lock lock(_queueMutex);
-    if (!_worker.joinable()) return;
+    if (!_worker.joinable() || _stopping) {
+        _held.clear();
+        return;
+    }
+    if (_held.empty() && _queue.empty() && !_delivering) return;
+    _queue.insert(_queue.end(), _held.begin(), _held.end());
+    _held.clear();
+    _queueChanged.notify_one();
     const bool done = _drained.wait_for(
         lock, kDeliveryWait, [this] { return _stopping || (_queue.empty() && !_delivering); });
     if (!done) {

@@ -19,10 +19,11 @@
 // S + Seconds * TargetFrameRate (rewarded 150, interstitial 90 frames at 30 per second), and
 // the close button ends it in the frame of the click.
 //
-// Threads: notifications are raised on the main loop and delivered to the listeners by a
-// worker thread. At the end of every frame the network waits (briefly, bounded) until the
-// worker has delivered what that frame raised, so a notification raised in frame N has reached
-// its listener before frame N + 1 begins: the hand-over is real, its timing deterministic.
+// Threads: notifications are raised on the main loop and held there until the frame ends. At
+// the frame-end barrier the network releases them to a worker thread, which delivers them to
+// the listeners, and waits (briefly, bounded) until it has. So a notification raised in frame
+// N reaches its listener after every update of frame N and before frame N + 1 begins, always:
+// the hand-over is real, its timing deterministic.
 //
 // The overlay lives under the network's object; the bot and tests find its parts by the names
 // below (World::Find finds them while an advertisement is on screen).
@@ -168,13 +169,14 @@ private:
     void OnOverlayClicked();
     void Verbose(const std::string& text) const;
 
-    // Queues a notification for the worker.
+    // Holds a notification until the end of the frame.
     void Raise(Note what, bool finished = false);
     void Deliver(const Notification& note);
     void WorkerLoop();
     void StopWorker();
-    // Waits until the worker has delivered everything raised so far (bounded).
-    void WaitForDeliveries();
+    // The frame-end barrier: hands the held notifications to the worker and waits (bounded)
+    // until it has delivered them.
+    void DeliverHeldNotifications();
 
     Slot _rewarded;
     Slot _interstitial;
@@ -205,6 +207,8 @@ private:
 
     int _frameEndCallback = 0;
     int64_t _raised = 0;
+    // Raised this frame, not yet handed to the worker (main loop only).
+    std::vector<Notification> _held;
 
     // Worker and queue.
     std::mutex _queueMutex;

@@ -31,6 +31,7 @@
 #include "services/ADManager.h"
 #include "services/AudioData.h"
 #include "support/TempDirectory.h"
+#include "support/FakeAdvertisingSdk.h"
 
 namespace {
 
@@ -91,55 +92,6 @@ protected:
     void OnDestroy() override { GEMP::RemoveAllInterfaceListeners(this); }
 };
 
-// An SDK the test drives by hand: what is loaded, what was shown, and the listeners to call.
-class ScriptedSdk final : public AdvertisingSdk {
-public:
-    bool RewardedLoaded = true;
-    bool InterstitialLoaded = true;
-    std::vector<int> Shows;
-    int BannerShows = 0;
-    int BannerHides = 0;
-    std::string Key;
-    bool Testing = false;
-    int Types = 0;
-    IRewardedVideoAdListener* Rewarded = nullptr;
-    IInterstitialAdListener* Interstitial_ = nullptr;
-
-    void SetLogLevel(LogLevel) override {}
-    void SetTesting(bool testing) override { Testing = testing; }
-    void Initialize(const std::string& appKey, int adTypes, bool) override {
-        Key = appKey;
-        Types = adTypes;
-    }
-    void SetRewardedVideoCallbacks(IRewardedVideoAdListener* listener) override {
-        Rewarded = listener;
-    }
-    void SetInterstitialCallbacks(IInterstitialAdListener* listener) override {
-        Interstitial_ = listener;
-    }
-    void SetBannerCallbacks(IBannerAdListener*) override {}
-    void Load(int) override {}
-    bool IsLoaded(int adType) const override {
-        return adType == RewardedVideo  ? RewardedLoaded
-               : adType == Interstitial ? InterstitialLoaded
-                                        : false;
-    }
-    bool Show(int adType) override {
-        if (adType == BannerBottom) {
-            ++BannerShows;
-            return true;
-        }
-        Shows.push_back(adType);
-        return IsLoaded(adType);
-    }
-    void Hide(int adType) override {
-        if (adType == BannerBottom) ++BannerHides;
-    }
-    int ShowsOf(int adType) const {
-        return static_cast<int>(std::count(Shows.begin(), Shows.end(), adType));
-    }
-};
-
 // Any timer inbox left by an earlier test is emptied before this one starts.
 void DrainPostedTimers() {
     GEMP::ClearAllEvents();
@@ -184,7 +136,7 @@ protected:
     }
 
     // The scripted SDK, the recorder, the controller and the timer service; started.
-    void BuildWithScriptedSdk() {
+    void BuildWithFakeAdvertisingSdk() {
         Advertising::SetSdk(&sdk);
         world = std::make_unique<World>();
         recorder = &world->CreateGameObject("Recorder").AddComponent<Recorder>();
@@ -202,7 +154,7 @@ protected:
 
     TempDirectory dir;
     std::shared_ptr<AudioMixer> mixer;
-    ScriptedSdk sdk;
+    FakeAdvertisingSdk sdk;
     HeadlessBackend backend;
     std::unique_ptr<World> world;
     Recorder* recorder = nullptr;
@@ -214,7 +166,7 @@ protected:
 TEST_F(ADManagerFixture, StartsTheSdkWithTheBuildSettingsAndNeverLogsTheKey) {
     std::vector<std::string> lines;
     PlatformLog::SetSink([&](LogLevel, std::string_view text) { lines.emplace_back(text); });
-    BuildWithScriptedSdk();
+    BuildWithFakeAdvertisingSdk();
     PlatformLog::SetSink(nullptr);
 
     EXPECT_EQ(sdk.Key, BuildSettings::AppKey);
@@ -247,8 +199,8 @@ TEST_F(ADManagerFixture, InterstitialPacingFollowsTheRemoteParameter) {
         SCOPED_TRACE(c.Name);
         SetRemote(c.Between, 1);
         GameManager::IsTutorial = c.Tutorial;
-        sdk = ScriptedSdk();
-        BuildWithScriptedSdk();
+        sdk = FakeAdvertisingSdk();
+        BuildWithFakeAdvertisingSdk();
         std::vector<int> shownAt;
         for (size_t i = 0; i < c.Loaded.size(); ++i) {
             sdk.InterstitialLoaded = c.Loaded[i];
@@ -312,9 +264,9 @@ TEST_F(ADManagerFixture, ARewardedRequestEndsWithExactlyOneOfItsEvents) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        sdk = ScriptedSdk();
+        sdk = FakeAdvertisingSdk();
         sdk.RewardedLoaded = c.Loaded;
-        BuildWithScriptedSdk();
+        BuildWithFakeAdvertisingSdk();
         RequestRewarded();
         EXPECT_EQ(sdk.ShowsOf(AdvertisingSdk::RewardedVideo), c.Loaded ? 1 : 0);
         EXPECT_EQ(Muted(), c.Loaded);
@@ -337,7 +289,7 @@ TEST_F(ADManagerFixture, ARewardedRequestEndsWithExactlyOneOfItsEvents) {
 }
 
 TEST_F(ADManagerFixture, ShowTimeOutTakesTheBlockScreenDownAndFailsOnceAfterTwoSeconds) {
-    BuildWithScriptedSdk();
+    BuildWithFakeAdvertisingSdk();
     RequestRewarded();  // the SDK never reports anything
     Frames(59);
     EXPECT_EQ(recorder->Failed, 0);
@@ -360,7 +312,7 @@ TEST_F(ADManagerFixture, ShowTimeOutTakesTheBlockScreenDownAndFailsOnceAfterTwoS
 }
 
 TEST_F(ADManagerFixture, ShownReportCallsOffTheTimeOutAndReleasesTheScreenWhileTheVideoPlays) {
-    BuildWithScriptedSdk();
+    BuildWithFakeAdvertisingSdk();
     RequestRewarded();
     sdk.Rewarded->OnRewardedVideoShown();
     Frames(3 * 30);
@@ -379,7 +331,7 @@ TEST_F(ADManagerFixture, ShownReportCallsOffTheTimeOutAndReleasesTheScreenWhileT
 }
 
 TEST_F(ADManagerFixture, AnnouncesRewardedAvailabilityAndReportsWhatTheSdkHolds) {
-    BuildWithScriptedSdk();
+    BuildWithFakeAdvertisingSdk();
     EXPECT_EQ(recorder->Availability, 1);  // at start
     EXPECT_TRUE(ADManager::HasRewarded());
     sdk.RewardedLoaded = false;
@@ -404,8 +356,8 @@ TEST_F(ADManagerFixture, BannerFollowsTheRemoteSwitch) {
          std::vector<Case>{{1, true, 1, 0}, {1, false, 0, 1}, {0, true, 0, 0}, {0, false, 0, 0}}) {
         SCOPED_TRACE("switch " + std::to_string(c.Switch) + (c.Show ? ", show" : ", hide"));
         SetRemote(0, c.Switch);
-        sdk = ScriptedSdk();
-        BuildWithScriptedSdk();
+        sdk = FakeAdvertisingSdk();
+        BuildWithFakeAdvertisingSdk();
         GEMP::Emit(Events::ADShowHideBaner, std::make_shared<ADShowHideBaner_Message>(c.Show));
         EXPECT_EQ(sdk.BannerShows, c.Shows);
         EXPECT_EQ(sdk.BannerHides, c.Hides);
@@ -456,25 +408,20 @@ TEST_F(ADManagerWithHouseAds, HouseAdvertisementsEndTheirRequestsOnExactFrames) 
     SetRemote(0, 1);
     Build(true);
 
-    // Rewarded, watched to the end: 150 frames on screen, the outcome on the frame after. The
-    // network's worker thread races the main loop for the frame in which a notification is
-    // handed over, so on a loaded machine a step may land one frame off.
-    const auto onFrame = [](int64_t actual, int64_t expected) {
-        return actual >= expected - 1 && actual <= expected + 1;
-    };
+    // Rewarded, watched to the end: 150 frames on screen, the outcome on the frame after.
     const int64_t rewardedAt = world->FrameCount();
     RequestRewarded();
     ASSERT_NE(world->Find(HouseAdNetwork::CloseButtonName), nullptr);
     Frames(200);
     EXPECT_EQ(recorder->Done, 1);
-    EXPECT_PRED2(onFrame, recorder->DoneFrame, rewardedAt + 151);
+    EXPECT_EQ(recorder->DoneFrame, rewardedAt + 151);
 
     // Interstitial: 90 frames.
     const int64_t interstitialAt = world->FrameCount();
     RequestInterstitial();
     Frames(120);
     EXPECT_EQ(recorder->Done, 2);
-    EXPECT_PRED2(onFrame, recorder->DoneFrame, interstitialAt + 91);
+    EXPECT_EQ(recorder->DoneFrame, interstitialAt + 91);
 
     // Rewarded, closed with the button after a second: not finished.
     Frames(30);  // reloaded
@@ -489,7 +436,7 @@ TEST_F(ADManagerWithHouseAds, HouseAdvertisementsEndTheirRequestsOnExactFrames) 
     const int64_t clickFrame = world->FrameCount();
     Frames(2);
     EXPECT_EQ(recorder->Failed, 1);
-    EXPECT_PRED2(onFrame, recorder->FailedFrame, clickFrame + 1);
+    EXPECT_EQ(recorder->FailedFrame, clickFrame + 1);
     EXPECT_EQ(recorder->Done, 2);
     EXPECT_FALSE(ads->IsBlockedNow());
     EXPECT_FALSE(Muted());

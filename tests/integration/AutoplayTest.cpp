@@ -16,22 +16,24 @@
 #include <string>
 #include <vector>
 
+#include "bot/AutoplayBot.h"
 #include "content/GameScene.h"
 #include "core/GEMP.h"
 #include "core/GameManager.h"
-#include "core/Utills.h"
 #include "data/ConstructableObject.h"
 #include "data/DataManager.h"
 #include "data/ResourceManager.h"
+#include "data/UtillsRewards.h"
+#include "platform/Clock.h"
 #include "platform/HouseAdNetwork.h"
 #include "platform/Input.h"
+#include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Storage.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "production/ContentManager.h"
 #include "production/MeshDeformer.h"
-#include "services/AutoplayBot.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -299,6 +301,42 @@ TEST(Autoplay, APlayerPastTheTutorialBlowsToATargetAndCollectsTheMultipliedRewar
     EXPECT_EQ(report.Orders[0].Reward, expected);
     EXPECT_EQ(report.Money, ResourceManager::StartingMoney + expected);
     EXPECT_NE(game.Lines.find("| advertisement"), std::string::npos) << game.Lines;
+}
+
+// Two runs from the same save with the same seed and clock are the same run, advertisements
+// included: every order, every advertisement and the bytes of the save.
+TEST(Autoplay, TwoRunsWithTheSameSeedLeaveTheSameSave) {
+    const auto run = [](std::string* lines) {
+        TempDirectory dir;
+        Clock::SetSource([] { return int64_t{1'800'000'000}; });
+        SavePlayerPastTheTutorial(dir.Path());
+        Random::InitState(7);
+        std::string save;
+        {
+            Game game(dir.Path(), [] { SetOrderChances(20, 40, 30, 30); });
+            EXPECT_TRUE(game.Started);
+            if (!game.Started) return save;
+            AutoplayBot::Options options;
+            options.Orders = 4;
+            const AutoplayBot::Report report = game.Play(options);
+            EXPECT_FALSE(report.Stuck) << report.StuckAt << "\n" << game.Lines;
+            // Everything the bot printed but the wall time it took.
+            std::istringstream printed(game.Lines);
+            for (std::string line; std::getline(printed, line);) {
+                if (line.find("wall time") == std::string::npos) *lines += line + "\n";
+            }
+        }
+        Clock::SetSource(nullptr);
+        save = ReadFile(dir.Path() + "/pp.dat");
+        return save;
+    };
+    std::string firstLines, secondLines;
+    const std::string first = run(&firstLines);
+    const std::string second = run(&secondLines);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(firstLines.find("| advertisement"), std::string::npos) << firstLines;
+    EXPECT_EQ(firstLines, secondLines);
+    EXPECT_EQ(first, second);
 }
 
 // The kind of order in test names.
