@@ -365,14 +365,14 @@ void LatheShapes(PartShapes& out, const std::vector<Ring>& rings, float roughnes
     }
 }
 
-struct BodySpec {
+struct LatheBody {
     std::vector<Vector2> Profile;  // from the bottom pole (0, 0) to the top pole (0, H)
     float BlueY, YellowY, MagentaY;
 };
 
 // A body: bottom pole at the origin (green), top pole red, blue and yellow on the +x seam,
 // magenta on the -x column. Its gather is a small round blob standing on the origin.
-PartShapes BodyShapes(const BodySpec& body) {
+PartShapes BodyShapes(const LatheBody& body) {
     const std::vector<Vector2> curve = DenseCurve(body.Profile);
     std::vector<Ring> rings = Resample(curve, kBodyRings);
     std::vector<int> taken;
@@ -447,7 +447,7 @@ struct Bezier {
     }
 };
 
-struct TubeSpec {
+struct SweptTube {
     Bezier Path;  // starts at the joint, the origin
     float StartRadius, EndRadius;
     Color StartColor;
@@ -457,7 +457,7 @@ struct TubeSpec {
 
 // A swept tube with flat caps; each cap's centre (a pole) sits exactly on the path's end, so a
 // coloured cap centre is the joint. Its gather is the tube shrunk toward the joint.
-PartShapes TubeShapes(const TubeSpec& tube) {
+PartShapes TubeShapes(const SweptTube& tube) {
     // Arc length along the path, to space the rings evenly.
     constexpr int kSamples = 512;
     std::vector<float> arc(kSamples + 1, 0.f);
@@ -548,9 +548,9 @@ struct PartEntry {
     std::function<PartShapes()> Build;
 };
 
-BodySpec StandardBody(std::vector<Vector2> profile) {
+LatheBody StandardBody(std::vector<Vector2> profile) {
     const float h = profile.back().y;
-    return BodySpec{std::move(profile), 0.7f * h, 0.3f * h, 0.55f * h};
+    return LatheBody{std::move(profile), 0.7f * h, 0.3f * h, 0.55f * h};
 }
 
 const std::vector<PartEntry>& PartCatalogue() {
@@ -623,47 +623,47 @@ const std::vector<PartEntry>& PartCatalogue() {
          }},
         {"Model_GobletBody_01",
          [] {
-             return BodyShapes(BodySpec{{{0.f, 0.f},
-                                         {0.02f, 0.f},
-                                         {0.028f, 0.0008f},
-                                         {0.027f, 0.003f},
-                                         {0.012f, 0.005f},
-                                         {0.005f, 0.008f},
-                                         {0.004f, 0.015f},
-                                         {0.004f, 0.036f},
-                                         {0.006f, 0.04f},
-                                         {0.016f, 0.045f},
-                                         {0.026f, 0.055f},
-                                         {0.03f, 0.07f},
-                                         {0.029f, 0.085f},
-                                         {0.027f, 0.093f},
-                                         {0.018f, 0.0948f},
-                                         {0.f, 0.095f}},
-                                        0.08f,
-                                        0.055f,
-                                        0.07f});
+             return BodyShapes(LatheBody{{{0.f, 0.f},
+                                          {0.02f, 0.f},
+                                          {0.028f, 0.0008f},
+                                          {0.027f, 0.003f},
+                                          {0.012f, 0.005f},
+                                          {0.005f, 0.008f},
+                                          {0.004f, 0.015f},
+                                          {0.004f, 0.036f},
+                                          {0.006f, 0.04f},
+                                          {0.016f, 0.045f},
+                                          {0.026f, 0.055f},
+                                          {0.03f, 0.07f},
+                                          {0.029f, 0.085f},
+                                          {0.027f, 0.093f},
+                                          {0.018f, 0.0948f},
+                                          {0.f, 0.095f}},
+                                         0.08f,
+                                         0.055f,
+                                         0.07f});
          }},
         {"Model_GobletBody_02",
          [] {
-             return BodyShapes(BodySpec{{{0.f, 0.f},
-                                         {0.018f, 0.f},
-                                         {0.025f, 0.0008f},
-                                         {0.024f, 0.003f},
-                                         {0.01f, 0.005f},
-                                         {0.004f, 0.008f},
-                                         {0.0035f, 0.015f},
-                                         {0.0035f, 0.032f},
-                                         {0.006f, 0.036f},
-                                         {0.012f, 0.045f},
-                                         {0.015f, 0.06f},
-                                         {0.0155f, 0.08f},
-                                         {0.015f, 0.1f},
-                                         {0.0145f, 0.108f},
-                                         {0.008f, 0.1097f},
-                                         {0.f, 0.11f}},
-                                        0.095f,
-                                        0.06f,
-                                        0.08f});
+             return BodyShapes(LatheBody{{{0.f, 0.f},
+                                          {0.018f, 0.f},
+                                          {0.025f, 0.0008f},
+                                          {0.024f, 0.003f},
+                                          {0.01f, 0.005f},
+                                          {0.004f, 0.008f},
+                                          {0.0035f, 0.015f},
+                                          {0.0035f, 0.032f},
+                                          {0.006f, 0.036f},
+                                          {0.012f, 0.045f},
+                                          {0.015f, 0.06f},
+                                          {0.0155f, 0.08f},
+                                          {0.015f, 0.1f},
+                                          {0.0145f, 0.108f},
+                                          {0.008f, 0.1097f},
+                                          {0.f, 0.11f}},
+                                         0.095f,
+                                         0.06f,
+                                         0.08f});
          }},
         {"Model_Neck_01",
          [] {
@@ -789,37 +789,37 @@ const std::vector<PartEntry>& PartCatalogue() {
          }},
         {"Model_Handle_01",
          [] {
-             return TubeShapes(TubeSpec{{{0.f, 0.f, 0.f},
-                                         {0.0333f, 0.004f, 0.f},
-                                         {0.0333f, -0.04f, 0.f},
-                                         {0.f, -0.035f, 0.f}},
-                                        0.004f,
-                                        0.004f,
-                                        kBlue,
-                                        kYellow});
+             return TubeShapes(SweptTube{{{0.f, 0.f, 0.f},
+                                          {0.0333f, 0.004f, 0.f},
+                                          {0.0333f, -0.04f, 0.f},
+                                          {0.f, -0.035f, 0.f}},
+                                         0.004f,
+                                         0.004f,
+                                         kBlue,
+                                         kYellow});
          }},
         {"Model_Handle_02",
          [] {
-             return TubeShapes(TubeSpec{{{0.f, 0.f, 0.f},
-                                         {0.02f, 0.003f, 0.f},
-                                         {0.02f, -0.028f, 0.f},
-                                         {0.f, -0.025f, 0.f}},
-                                        0.003f,
-                                        0.003f,
-                                        kBlue,
-                                        kYellow});
+             return TubeShapes(SweptTube{{{0.f, 0.f, 0.f},
+                                          {0.02f, 0.003f, 0.f},
+                                          {0.02f, -0.028f, 0.f},
+                                          {0.f, -0.025f, 0.f}},
+                                         0.003f,
+                                         0.003f,
+                                         kBlue,
+                                         kYellow});
          }},
         {"Model_Spout_01",
          [] {
-             return TubeShapes(TubeSpec{{{0.f, 0.f, 0.f},
-                                         {-0.015f, 0.f, 0.f},
-                                         {-0.028f, 0.008f, 0.f},
-                                         {-0.034f, 0.022f, 0.f}},
-                                        0.006f,
-                                        0.004f,
-                                        kMagenta,
-                                        std::nullopt,
-                                        0.0008f});
+             return TubeShapes(SweptTube{{{0.f, 0.f, 0.f},
+                                          {-0.015f, 0.f, 0.f},
+                                          {-0.028f, 0.008f, 0.f},
+                                          {-0.034f, 0.022f, 0.f}},
+                                         0.006f,
+                                         0.004f,
+                                         kMagenta,
+                                         std::nullopt,
+                                         0.0008f});
          }},
     };
     return entries;

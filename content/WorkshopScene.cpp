@@ -205,17 +205,18 @@ void BuildSandShelf(World& world, Transform* root, ContentManager& manager) {
         collider.Center = Vector3(0.f, 0.045f, 0.f);
         collider.Size = Vector3(0.13f, 0.09f, 0.11f);
 
-        EffectSettings stream;
-        stream.Looping = false;
-        stream.Duration = 1.6f;
-        stream.Rate = 0.f;
-        stream.Lifetime = 0.5f;
-        stream.Speed = 0.05f;
-        stream.Size = 0.012f;
-        stream.StartColor = Palette::Sand;
-        stream.Gravity = 0.4f;
-        stream.ConeAngle = 10.f;
-        stream.WorldSpace = true;
+        const EffectSettings stream{
+            .Looping = false,
+            .Duration = 1.6f,
+            .Rate = 0.f,
+            .Lifetime = 0.5f,
+            .Speed = 0.05f,
+            .Size = 0.012f,
+            .StartColor = Palette::Sand,
+            .Gravity = 0.4f,
+            .ConeAngle = 10.f,
+            .WorldSpace = true,
+        };
         ParticleSystem& pour = Effect(world, &box.transform(), "PourParticles",
                                       Vector3(0.f, 0.09f, -0.05f), Vector3(0.f), stream, false);
         // The stream runs while the box is tipped.
@@ -270,29 +271,31 @@ void BuildMixingBowl(World& world, Transform* root, ContentManager& manager) {
     Animator& heapAnimator = bunchRoot.AddComponent<Animator>(WorkshopAnimations::SandHeap());
     for (SandBoxes& box : manager.SandBoxesList) box.SandBunchAnimator = &heapAnimator;
 
-    EffectSettings dust;
-    dust.Looping = false;
-    dust.Duration = 1.4f;
-    dust.Rate = 0.f;
-    dust.Lifetime = 0.8f;
-    dust.Speed = 0.08f;
-    dust.Size = 0.02f;
-    dust.StartColor = Color(0.95f, 0.88f, 0.65f, 0.6f);
-    dust.Sphere = true;
-    dust.Radius = 0.06f;
+    const EffectSettings dust{
+        .Looping = false,
+        .Duration = 1.4f,
+        .Rate = 0.f,
+        .Lifetime = 0.8f,
+        .Speed = 0.08f,
+        .Size = 0.02f,
+        .StartColor = Color(0.95f, 0.88f, 0.65f, 0.6f),
+        .Radius = 0.06f,
+        .Sphere = true,
+    };
     ParticleSystem& fall = Effect(world, &bowl.transform(), "PourDust", Vector3(0.f, 0.05f, 0.f),
                                   Vector3(0.f), dust, false);
     fall.Emission.Bursts = {{0.9f, 25, 1, 0.01f}};
     manager.SandBoxesList[1].SandBoxFallParticles = &fall;
 
-    EffectSettings motes;
-    motes.Rate = 6.f;
-    motes.Lifetime = 1.6f;
-    motes.Speed = 0.02f;
-    motes.Size = 0.008f;
-    motes.StartColor = Color(0.97f, 0.9f, 0.65f, 0.7f);
-    motes.Sphere = true;
-    motes.Radius = 0.1f;
+    const EffectSettings motes{
+        .Rate = 6.f,
+        .Lifetime = 1.6f,
+        .Speed = 0.02f,
+        .Size = 0.008f,
+        .StartColor = Color(0.97f, 0.9f, 0.65f, 0.7f),
+        .Radius = 0.1f,
+        .Sphere = true,
+    };
     manager.StaticSandParticles =
         &Effect(world, m, "StaticSand", Vector3(0.f, 0.1f, 0.f), Vector3(0.f), motes, false);
 
@@ -321,40 +324,43 @@ void BuildFurnace(World& world, Transform* root, ContentManager& manager) {
          Palette::Iron);
     manager.StoveDoorsAnimator = &doors.AddComponent<Animator>(WorkshopAnimations::StoveDoors());
 
-    EffectSettings fire;
-    fire.Rate = 40.f;
-    fire.Lifetime = 0.5f;
-    fire.Speed = 0.12f;
-    fire.Size = 0.05f;
-    fire.StartColor = Color(1.f, 0.55f, 0.12f, 0.9f);
-    fire.ConeAngle = 12.f;
-    fire.Radius = 0.08f;
+    const EffectSettings fire{
+        .Rate = 40.f,
+        .Lifetime = 0.5f,
+        .Speed = 0.12f,
+        .Size = 0.05f,
+        .StartColor = Color(1.f, 0.55f, 0.12f, 0.9f),
+        .ConeAngle = 12.f,
+        .Radius = 0.08f,
+    };
     manager.Fire =
         &Effect(world, root, "Fire", FurnaceMouth + Vector3(0.f, -0.09f, -0.012f), kUp, fire, true);
 
-    EffectSettings smoke;
-    smoke.Rate = 10.f;
-    smoke.Lifetime = 2.2f;
-    smoke.Speed = 0.18f;
-    smoke.Size = 0.14f;
-    smoke.StartColor = Color(0.4f, 0.4f, 0.43f, 0.6f);
-    smoke.ConeAngle = 18.f;
-    smoke.Radius = 0.05f;
-    smoke.WorldSpace = true;
+    const EffectSettings smoke{
+        .Rate = 10.f,
+        .Lifetime = 2.2f,
+        .Speed = 0.18f,
+        .Size = 0.14f,
+        .StartColor = Color(0.4f, 0.4f, 0.43f, 0.6f),
+        .ConeAngle = 18.f,
+        .Radius = 0.05f,
+        .WorldSpace = true,
+    };
     const Vector3 chimneyTop(FurnaceCenter.x, FurnaceSize.y + 1.f, FurnaceCenter.z + 0.1f);
     manager.Smoke = &Effect(world, root, "Smoke", chimneyTop, kUp, smoke, false);
 
-    EffectSettings sparks;
-    sparks.Looping = false;
-    sparks.Duration = 1.2f;
-    sparks.Rate = 0.f;
-    sparks.Lifetime = 0.7f;
-    sparks.Speed = 0.35f;
-    sparks.Size = 0.01f;
-    sparks.StartColor = Color(1.f, 0.75f, 0.3f, 1.f);
-    sparks.ConeAngle = 35.f;
-    sparks.Radius = 0.05f;
-    sparks.Gravity = 0.2f;
+    const EffectSettings sparks{
+        .Looping = false,
+        .Duration = 1.2f,
+        .Rate = 0.f,
+        .Lifetime = 0.7f,
+        .Speed = 0.35f,
+        .Size = 0.01f,
+        .StartColor = Color(1.f, 0.75f, 0.3f, 1.f),
+        .Gravity = 0.2f,
+        .ConeAngle = 35.f,
+        .Radius = 0.05f,
+    };
     ParticleSystem& doorSparks =
         Effect(world, root, "DoorSparks", FurnaceMouth + Vector3(0.f, 0.f, -0.03f),
                Vector3(0.f, 180.f, 0.f), sparks, false);
@@ -397,28 +403,31 @@ void BuildPivotsAndEffects(World& world, Transform* root, ContentManager& manage
         &customers.AddComponent<Animator>(WorkshopAnimations::Customers());
     customers.AddComponent<AnimationEvent>(AnimationEvents::CharacterPivotAnimation);
 
-    EffectSettings crumbs;
-    crumbs.Rate = 30.f;
-    crumbs.Lifetime = 0.45f;
-    crumbs.Speed = 0.12f;
-    crumbs.Size = 0.007f;
-    crumbs.Gravity = 0.3f;
-    crumbs.Sphere = true;
-    crumbs.Radius = 0.035f;
-    crumbs.WorldSpace = true;
+    const EffectSettings crumbs{
+        .Rate = 30.f,
+        .Lifetime = 0.45f,
+        .Speed = 0.12f,
+        .Size = 0.007f,
+        .Gravity = 0.3f,
+        .Radius = 0.035f,
+        .Sphere = true,
+        .WorldSpace = true,
+    };
     manager.CrumpleParticles =
         &Effect(world, root, "CrumpleParticles", Vector3(0.f), Vector3(0.f), crumbs, false);
 
-    EffectSettings burst;
-    burst.Looping = false;
-    burst.Duration = 0.7f;
-    burst.Rate = 0.f;
-    burst.Lifetime = 0.6f;
-    burst.Speed = 0.22f;
-    burst.Size = 0.012f;
-    burst.Sphere = true;
-    burst.Radius = 0.04f;
-    burst.SwitchOffWhenDone = false;  // the line deactivates and reactivates it to replay it
+    const EffectSettings burst{
+        .Looping = false,
+        .Duration = 0.7f,
+        .Rate = 0.f,
+        .Lifetime = 0.6f,
+        .Speed = 0.22f,
+        .Size = 0.012f,
+        .Radius = 0.04f,
+        .Sphere = true,
+        // The line deactivates and reactivates it to replay it.
+        .SwitchOffWhenDone = false,
+    };
     ParticleSystem& select =
         Effect(world, root, "SelectColorParticles", Vector3(0.f), Vector3(0.f), burst, false);
     select.Emission.Bursts = {{0.f, 35, 1, 0.01f}};
@@ -426,17 +435,18 @@ void BuildPivotsAndEffects(World& world, Transform* root, ContentManager& manage
 
     GameObject& complete =
         Empty(world, root, "OrderCompleteParticles", CounterGlass + Vector3(0.f, 0.35f, 0.f));
-    EffectSettings confetti;
-    confetti.Looping = false;
-    confetti.Duration = 2.5f;
-    confetti.Rate = 0.f;
-    confetti.Lifetime = 1.8f;
-    confetti.Speed = 0.5f;
-    confetti.Size = 0.02f;
-    confetti.Gravity = 0.15f;
-    confetti.ConeAngle = 40.f;
-    confetti.StartColor = Color(1.f, 0.85f, 0.3f, 1.f);
-    confetti.SwitchOffWhenDone = false;  // its parent is switched off by the reset
+    const EffectSettings confetti{
+        .Looping = false,
+        .Duration = 2.5f,
+        .Rate = 0.f,
+        .Lifetime = 1.8f,
+        .Speed = 0.5f,
+        .Size = 0.02f,
+        .StartColor = Color(1.f, 0.85f, 0.3f, 1.f),
+        .Gravity = 0.15f,
+        .ConeAngle = 40.f,
+        .SwitchOffWhenDone = false,  // its parent is switched off by the reset
+    };
     ParticleSystem& pop =
         Effect(world, &complete.transform(), "Confetti", Vector3(0.f), kUp, confetti, true);
     pop.Emission.Bursts = {{0.f, 60, 2, 0.4f}};

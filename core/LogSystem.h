@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/ErrorPolicy.h"
 #include "platform/Log.h"
 
 enum class Events : int;
@@ -45,6 +46,17 @@ public:
     static void Log(const Message& message, LogImportance importance, NotificationType kind) {
         if (!Passes(importance)) return;
         Write(TextOf(message), kind);
+    }
+
+    // A problem, as the error policy words it (platform/ErrorPolicy.h): what is wrong, and what
+    // happens next. Errors are veryImportant; warnings important unless said otherwise.
+    static void Error(std::string_view what, std::string_view next = {}) {
+        Log(ErrorPolicy::Describe(what, next), LogImportance::veryImportant,
+            NotificationType::Error);
+    }
+    static void Warning(std::string_view what, std::string_view next = {},
+                        LogImportance importance = LogImportance::important) {
+        Log(ErrorPolicy::Describe(what, next), importance, NotificationType::Warning);
     }
 
     // True when a message of this importance would be written.

@@ -47,10 +47,6 @@ const char* CellNamePart(ElementType kind) {
     return "Shape";
 }
 
-void LogWarning(const std::string& text) {
-    LogSystem::Log(text, LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
-}
-
 // Models in a cell sit in the cell's scaled model parent (see the cell templates).
 void PlaceModel(GameObject& model) {
     model.transform().SetLocalScale(Vector3(25.f));
@@ -99,7 +95,7 @@ void ContentListInGameView::InitStands(const AddOnClickDelegateType& clickDelega
 void ContentListInGameView::Init(ElementType kind, const AddOnClickDelegateType& clickDelegate) {
     CachePropertyIds();
     if (_initialised && kind != _kind) {
-        LogWarning(
+        LogSystem::Warning(
             "An in-game list was filled again with another kind of element; it keeps its cells.");
     }
     _kind = kind;
@@ -131,8 +127,8 @@ ContentElementInGameView* ContentListInGameView::CellFor(int id) const {
 
 void ContentListInGameView::AddCell(ElementType kind, int id) {
     if (!Content) {
-        LogWarning("An in-game list has no content object; element " + std::to_string(id) +
-                   " is not shown.");
+        LogSystem::Warning("An in-game list has no content object; element " + std::to_string(id) +
+                           " is not shown.");
         return;
     }
     if (CellFor(id)) return;  // already shown (a repeated purchase notice)
@@ -171,8 +167,8 @@ ContentElementInGameView* ContentListInGameView::BuildCell(ElementType kind, int
             break;
     }
     if (!color && !pattern && !stand) {
-        LogWarning(std::string("The catalogue has no ") + CellNamePart(kind) + " " +
-                   std::to_string(id) + "; the in-game list leaves it out.");
+        LogSystem::Warning(std::string("The catalogue has no ") + CellNamePart(kind) + " " +
+                           std::to_string(id) + "; the in-game list leaves it out.");
         return nullptr;
     }
 
@@ -181,8 +177,8 @@ ContentElementInGameView* ContentListInGameView::BuildCell(ElementType kind, int
     object->SetName(CellName(kind, id));
     auto* cell = object->GetComponent<ContentElementInGameView>();
     if (!cell) {
-        LogWarning(std::string("The template ") + CellTemplate(kind) +
-                   " has no ContentElementInGameView.");
+        LogSystem::Warning(std::string("The template ") + CellTemplate(kind) +
+                           " has no ContentElementInGameView.");
         Destroy(*object);
         return nullptr;
     }

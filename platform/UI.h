@@ -1,3 +1,4 @@
+// clang-format off
 // The interface toolkit in one include. Where to look first:
 //
 //   [SECTION] Canvas and rects   UICanvas.h (canvas units, the per-frame pass, the draw list),
@@ -7,10 +8,11 @@
 //   [SECTION] Layout             UILayoutGroup.h (horizontal, vertical, grid, LayoutElement),
 //                                UIContentSizeFitter.h
 //   [SECTION] Scrolling          UIScrollRect.h, UIScrollSnapRect.h (the paged list),
-//   UIRectMask2D.h [SECTION] Pointer            UIEventSystem.h (hit testing and delivery),
-//   UIPointerEventData.h
-//                                (the handler interfaces), UICanvasGroup.h (input-blocking groups),
-//                                Input.h (the raw pointer)
+//                                UIRectMask2D.h (clipping to a rect)
+//   [SECTION] Pointer            UIEventSystem.h (hit testing and delivery),
+//                                UIPointerEventData.h, UIEvent.h (the handler interfaces),
+//                                UICanvasGroup.h (input-blocking groups), Input.h (the raw
+//                                pointer)
 //
 // A minimal screen:
 //   GameObject& root = CreateUIObject("MainCanvas");
@@ -19,6 +21,7 @@
 //   ok.GetComponent<RectTransform>()->SetSizeDelta({300.f, 120.f});
 //   ok.AddComponent<Image>();
 //   ok.AddComponent<Button>().OnClick().AddListener([] { /* ... */ });
+// clang-format on
 #pragma once
 
 #include "platform/Input.h"

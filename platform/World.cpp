@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "platform/Log.h"
 
@@ -159,12 +160,27 @@ void World::ForEachActiveComponent(Fn&& fn) {
     }
 }
 
+template <class Fn>
+void World::Guarded(Component& component, const char* callback, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        PlatformLog::Write(LogLevel::Error, component.gameObject().Name() + ": " + callback +
+                                                " stopped on an exception (" + e.what() +
+                                                "); the frame goes on");
+    } catch (...) {
+        PlatformLog::Write(LogLevel::Error, component.gameObject().Name() + ": " + callback +
+                                                " stopped on an unknown exception; the frame "
+                                                "goes on");
+    }
+}
+
 void World::RunStarts() {
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i];
         if (c && !c->_started && c->_awoken && c->IsActiveAndEnabled()) {
             c->_started = true;
-            c->Start();
+            Guarded(*c, "Start", [c] { c->Start(); });
         }
     }
 }
@@ -181,14 +197,16 @@ void World::Tick(float dt) {
     const size_t count = _components.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
-        if (c && c->_started && c->IsActiveAndEnabled()) c->Update();
+        if (c && c->_started && c->IsActiveAndEnabled())
+            Guarded(*c, "Update", [c] { c->Update(); });
     }
     _routines.Tick(_frame, _time);
     for (size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
-        if (c && c->_started && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c && c->_started && c->IsActiveAndEnabled())
+            Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
-    for (size_t i = 0; i < _frameEndCallbacks.size(); ++i) _frameEndCallbacks[i].second();
+    RunFrameEndCallbacks();
     ProcessDestruction();
     CompactComponents();
     _inTick = false;
@@ -338,12 +356,31 @@ GameObject* World::FindByInstanceId(int id) const {
 
 int World::AddFrameEndCallback(std::function<void()> callback) {
     const int id = _nextCallbackId++;
-    _frameEndCallbacks.emplace_back(id, std::move(callback));
+    // During the walk the list itself must not grow (a callback is running from it).
+    (_walkingFrameEnd ? _frameEndAdded : _frameEndCallbacks).emplace_back(id, std::move(callback));
     return id;
 }
 
 void World::RemoveFrameEndCallback(int id) {
-    _frameEndCallbacks.erase(std::remove_if(_frameEndCallbacks.begin(), _frameEndCallbacks.end(),
-                                            [id](const auto& entry) { return entry.first == id; }),
-                             _frameEndCallbacks.end());
+    const auto matches = [id](const auto& entry) { return entry.first == id; };
+    std::erase_if(_frameEndAdded, matches);
+    if (_walkingFrameEnd) {
+        // Marked here, dropped after the walk: the running callback may be this one.
+        for (auto& entry : _frameEndCallbacks) {
+            if (entry.first == id) entry.first = 0;
+        }
+        return;
+    }
+    std::erase_if(_frameEndCallbacks, matches);
+}
+
+void World::RunFrameEndCallbacks() {
+    _walkingFrameEnd = true;
+    for (size_t i = 0; i < _frameEndCallbacks.size(); ++i) {
+        if (_frameEndCallbacks[i].first != 0) _frameEndCallbacks[i].second();
+    }
+    _walkingFrameEnd = false;
+    std::erase_if(_frameEndCallbacks, [](const auto& entry) { return entry.first == 0; });
+    for (auto& added : _frameEndAdded) _frameEndCallbacks.push_back(std::move(added));
+    _frameEndAdded.clear();
 }

@@ -10,6 +10,13 @@
 //   4. routines whose wait is over (see Routine.h)
 //   5. LateUpdate
 //   6. frame-end callbacks (renderers and backends hook here), then deferred destruction
+//
+// Callbacks may add and remove frame-end callbacks (their own included) while the list is
+// walked: one added during the walk first runs next frame, one removed does not run again.
+// An exception that escapes a component's Start, Update or LateUpdate (or an event handler
+// called from there) is caught by the frame loop, logged with the object's name, and the frame
+// goes on with the next component, as an exception that ends a routine is (Routine.h). Game
+// code does not throw (platform/ErrorPolicy.h); this keeps one fault from stopping the game.
 #pragma once
 
 #include <functional>
@@ -111,8 +118,12 @@ private:
     void DeliverDestroy(GameObject& object);
     void FreeObject(GameObject& object);
     void CompactComponents();
+    void RunFrameEndCallbacks();
     template <class Fn>
     void ForEachActiveComponent(Fn&& fn);
+    // Runs one lifecycle callback of `component`, logging an exception that escapes it.
+    template <class Fn>
+    static void Guarded(Component& component, const char* callback, Fn&& fn);
 
     std::unordered_map<int, std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
@@ -125,6 +136,8 @@ private:
     World* _previous = nullptr;
     int _constructionDepth = 0;
     int _nextCallbackId = 1;
+    bool _walkingFrameEnd = false;
+    std::vector<std::pair<int, std::function<void()>>> _frameEndAdded;  // during the walk
     bool _inTick = false;
     bool _quitRequested = false;
     float _deltaTime = 0.f;

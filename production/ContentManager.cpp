@@ -33,10 +33,6 @@ using Kind = LogSystem::NotificationType;
 // The sand in the furnace, cold and fully heated.
 constexpr Color kColdSand{1.f, 0.972549f, 0.6666667f, 1.f};
 
-void LogError(const std::string& text) {
-    LogSystem::Log(text, Importance::veryImportant, Kind::Error);
-}
-
 void Activate(ParticleSystem* effect, bool active) {
     if (effect) effect->gameObject().SetActive(active);
 }
@@ -69,50 +65,52 @@ void ContentManager::Awake() {
 }
 
 void ContentManager::FillDispatchTables() {
-    auto entry = [this](void (ContentManager::*action)()) -> EntryAction {
-        return [this, action] { (this->*action)(); };
+    using M = ContentManager;
+    using Entry = void (M::*)();
+    using Input = void (M::*)(PlayerInputType, const Ray&, float);
+    using Animation = void (M::*)(int);
+    // One row per stage: its entry action, its gesture listener and its animation listener.
+    // POKING, BLOWING and PATTERNING take no gestures (the rod and the on-screen lists drive
+    // them); ASSEMBLING's animations are answered by nothing.
+    struct Row {
+        Stage Of;
+        Entry OnEnter;
+        Input OnInput;
+        Animation OnAnimation;
+        bool IgnoresAnimations = false;
     };
-    auto input = [this](void (ContentManager::*listener)(PlayerInputType, const Ray&,
-                                                         float)) -> InputListener {
-        return [this, listener](PlayerInputType type, const Ray& ray, float length) {
-            (this->*listener)(type, ray, length);
-        };
+    // clang-format off
+    static constexpr Row rows[] = {
+        {Stage::ORDERING,   nullptr,              nullptr,                         nullptr},
+        {Stage::POURING,    &M::PouringStage,     &M::PoruingStageInputListener,   &M::PouringAnimationListener},
+        {Stage::MIXING,     nullptr,              &M::MixingStageInputListener,    nullptr},
+        {Stage::DROPPING,   nullptr,              &M::DroppingStageInputListener,  nullptr},
+        {Stage::HEATING,    nullptr,              &M::HeatingStageInputListener,   &M::HeatingAnimationListener},
+        {Stage::POKING,     &M::PokingStage,      nullptr,                         &M::PokingAnimationListener},
+        {Stage::BLOWING,    &M::BlowingStage,     nullptr,                         &M::BlowingAnimationListener},
+        {Stage::ROLLING,    &M::RollingStage,     &M::RollingStageInputListener,   &M::RollingAnimationListener},
+        {Stage::COLORING,   &M::ColoringStage,    &M::ColoringStageInputListener,  &M::ColoringAnimationListener},
+        {Stage::PATTERNING, &M::PatterningStage,  nullptr,                         nullptr},
+        {Stage::ASSEMBLING, &M::AssemblingStage,  &M::AssemblingInputListener,     nullptr, true},
+        {Stage::REWARDING,  &M::RewardingStage,   &M::RewardingStageInputListener, nullptr},
     };
-    auto animation = [this](void (ContentManager::*listener)(int)) -> AnimationListener {
-        return [this, listener](int id) { (this->*listener)(id); };
-    };
+    // clang-format on
     for (auto& a : _changeStageActions) a = nullptr;
     for (auto& a : _inputActions) a = nullptr;
     for (auto& a : _animationActions) a = nullptr;
-
-    // ORDERING, MIXING, DROPPING and HEATING are entered without an action of their own.
-    _changeStageActions[Index(Stage::POURING)] = entry(&ContentManager::PouringStage);
-    _changeStageActions[Index(Stage::POKING)] = entry(&ContentManager::PokingStage);
-    _changeStageActions[Index(Stage::BLOWING)] = entry(&ContentManager::BlowingStage);
-    _changeStageActions[Index(Stage::ROLLING)] = entry(&ContentManager::RollingStage);
-    _changeStageActions[Index(Stage::COLORING)] = entry(&ContentManager::ColoringStage);
-    _changeStageActions[Index(Stage::PATTERNING)] = entry(&ContentManager::PatterningStage);
-    _changeStageActions[Index(Stage::ASSEMBLING)] = entry(&ContentManager::AssemblingStage);
-    _changeStageActions[Index(Stage::REWARDING)] = entry(&ContentManager::RewardingStage);
-
-    // POKING, BLOWING and PATTERNING take no gestures: the rod and the on-screen lists drive them.
-    _inputActions[Index(Stage::POURING)] = input(&ContentManager::PoruingStageInputListener);
-    _inputActions[Index(Stage::MIXING)] = input(&ContentManager::MixingStageInputListener);
-    _inputActions[Index(Stage::DROPPING)] = input(&ContentManager::DroppingStageInputListener);
-    _inputActions[Index(Stage::HEATING)] = input(&ContentManager::HeatingStageInputListener);
-    _inputActions[Index(Stage::ROLLING)] = input(&ContentManager::RollingStageInputListener);
-    _inputActions[Index(Stage::COLORING)] = input(&ContentManager::ColoringStageInputListener);
-    _inputActions[Index(Stage::ASSEMBLING)] = input(&ContentManager::AssemblingInputListener);
-    _inputActions[Index(Stage::REWARDING)] = input(&ContentManager::RewardingStageInputListener);
-
-    _animationActions[Index(Stage::POURING)] = animation(&ContentManager::PouringAnimationListener);
-    _animationActions[Index(Stage::ROLLING)] = animation(&ContentManager::RollingAnimationListener);
-    _animationActions[Index(Stage::HEATING)] = animation(&ContentManager::HeatingAnimationListener);
-    _animationActions[Index(Stage::POKING)] = animation(&ContentManager::PokingAnimationListener);
-    _animationActions[Index(Stage::BLOWING)] = animation(&ContentManager::BlowingAnimationListener);
-    _animationActions[Index(Stage::COLORING)] =
-        animation(&ContentManager::ColoringAnimationListener);
-    _animationActions[Index(Stage::ASSEMBLING)] = [](int) {};
+    for (const Row& row : rows) {
+        const size_t at = Index(row.Of);
+        if (row.OnEnter) _changeStageActions[at] = [this, f = row.OnEnter] { (this->*f)(); };
+        if (row.OnInput) {
+            _inputActions[at] = [this, f = row.OnInput](PlayerInputType type, const Ray& ray,
+                                                        float length) {
+                (this->*f)(type, ray, length);
+            };
+        }
+        if (row.OnAnimation)
+            _animationActions[at] = [this, f = row.OnAnimation](int id) { (this->*f)(id); };
+        if (row.IgnoresAnimations) _animationActions[at] = [](int) {};
+    }
 }
 
 void ContentManager::OnDestroy() {
@@ -180,9 +178,9 @@ void ContentManager::I_AnimationEvent(const std::shared_ptr<AnimationEvent_Messa
         }
         if (data->AnimationEvent == AnimationEvents::CameraAnimationComplete) {
             if (data->AnimationId < 0 || data->AnimationId >= StageCount) {
-                LogError("Camera reported arrival at unknown stage " +
-                         std::to_string(data->AnimationId) +
-                         "; the line stays at its current stage.");
+                LogSystem::Error("Camera reported arrival at unknown stage " +
+                                 std::to_string(data->AnimationId) +
+                                 "; the line stays at its current stage.");
             } else {
                 _currentStage = static_cast<Stage>(data->AnimationId);
                 if (const EntryAction& action = _changeStageActions[Index(_currentStage)]) action();
@@ -219,8 +217,8 @@ void ContentManager::PouringStage() {
 void ContentManager::PokingStage() {
     const auto* record = DataManager::BaseData().ConstructableObjects.Find(_currentModel);
     if (!record || !*record) {
-        LogError("No finished object " + std::to_string(_currentModel) +
-                 " in the catalogue; nothing to make at the furnace.");
+        LogSystem::Error("No finished object " + std::to_string(_currentModel) +
+                         " in the catalogue; nothing to make at the furnace.");
         return;
     }
     // A model left over from an interrupted production would stay in the workshop for good.
@@ -235,8 +233,8 @@ void ContentManager::PokingStage() {
     GameObject* model = _constructableObjectData->CreateModel();
     MeshUnion* meshUnion = model ? model->GetComponent<MeshUnion>() : nullptr;
     if (!meshUnion) {
-        LogError("The model of finished object " + std::to_string(_currentModel) +
-                 " could not be made; nothing to make at the furnace.");
+        LogSystem::Error("The model of finished object " + std::to_string(_currentModel) +
+                         " could not be made; nothing to make at the furnace.");
         if (model) Destroy(*model);
         return;
     }
@@ -448,25 +446,21 @@ struct SpecialOrderNames {
 };
 
 const SpecialOrderNames* NamesOf(OrderType type) {
-    static constexpr SpecialOrderNames kSpecial{
-        AnalyticsType::OrderBetterOrderGenerate, AnalyticsType::OrderBetterOrderAccept,
-        AnalyticsType::OrderBetterOrderDecline, "Order better offer"};
-    static constexpr SpecialOrderNames kAuction{
-        AnalyticsType::OrderAuctionGenerate, AnalyticsType::OrderAuctionAccept,
-        AnalyticsType::OrderAuctionDecline, "Order auction"};
-    static constexpr SpecialOrderNames kOffer{
-        AnalyticsType::OrderSpecialOfferGenerate, AnalyticsType::OrderSpecialOfferAccept,
-        AnalyticsType::OrderSpecialOfferDecline, "Order special offer"};
-    switch (type) {
-        case OrderType::SpecialOrder:
-            return &kSpecial;
-        case OrderType::Auction:
-            return &kAuction;
-        case OrderType::SpecialOffer:
-            return &kOffer;
-        default:
-            return nullptr;
+    struct Row {
+        OrderType Of;
+        SpecialOrderNames Names;
+    };
+    // clang-format off
+    static constexpr Row rows[] = {
+        {OrderType::SpecialOrder, {AnalyticsType::OrderBetterOrderGenerate,  AnalyticsType::OrderBetterOrderAccept,  AnalyticsType::OrderBetterOrderDecline,  "Order better offer"}},
+        {OrderType::Auction,      {AnalyticsType::OrderAuctionGenerate,      AnalyticsType::OrderAuctionAccept,      AnalyticsType::OrderAuctionDecline,      "Order auction"}},
+        {OrderType::SpecialOffer, {AnalyticsType::OrderSpecialOfferGenerate, AnalyticsType::OrderSpecialOfferAccept, AnalyticsType::OrderSpecialOfferDecline, "Order special offer"}},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        if (row.Of == type) return &row.Names;
     }
+    return nullptr;
 }
 
 void SendAnalytics(AnalyticsType type, GAType gaType, bool sendToFB = false, int value = 0,
@@ -480,8 +474,8 @@ std::shared_ptr<Order> OrderOfKind(OrderType type) {
     const auto& orders = DataManager::BaseData().Orders;
     const auto position = static_cast<size_t>(type);
     if (position < orders.size() && orders[position]) return orders[position];
-    LogError("The catalogue has no order of kind " + std::to_string(static_cast<int>(type)) +
-             "; no order is offered.");
+    LogSystem::Error("The catalogue has no order of kind " +
+                     std::to_string(static_cast<int>(type)) + "; no order is offered.");
     return nullptr;
 }
 
@@ -691,7 +685,8 @@ void ContentManager::ClearOrderCustomers() {
 
 void ContentManager::AddProducedObjectToCollection() {
     if (!_constructableObjectData) {
-        LogError("REWARDING finished without a produced object; nothing goes to the collection.");
+        LogSystem::Error(
+            "REWARDING finished without a produced object; nothing goes to the collection.");
         return;
     }
     _constructableObjectData->SaveModelToCollection();
@@ -701,7 +696,8 @@ void ContentManager::AddProducedObjectToCollection() {
 
 void ContentManager::AddProducedObjectToAuction() {
     if (!_constructableObjectData) {
-        LogError("A free-auction model ended without a produced object; the shelf stays empty.");
+        LogSystem::Error(
+            "A free-auction model ended without a produced object; the shelf stays empty.");
         return;
     }
     _constructableObjectData->SaveModelToAuction();

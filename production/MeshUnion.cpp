@@ -28,10 +28,6 @@ bool IsWhite(const Color& c) {
     return c.r == 1.f && c.g == 1.f && c.b == 1.f;
 }
 
-void Warn(const std::string& text) {
-    LogSystem::Log(text, Importance::important, Kind::Warning);
-}
-
 }  // namespace
 
 // [Model builder] -------------------------------------------------------------------------
@@ -238,8 +234,8 @@ ConstructableObjectParts* MeshUnion::RecordPart(int partNumber) const {
 void MeshUnion::SetCurrentPartTarget(int target, float value) {
     MeshMorphing* morph = PartMorphing(_currentParts);
     if (!morph) {
-        Warn("Glass model " + gameObject().Name() + ": no current part (" +
-             std::to_string(_currentParts) + ") to shape.");
+        LogSystem::Warning("Glass model " + gameObject().Name() + ": no current part (" +
+                           std::to_string(_currentParts) + ") to shape.");
         return;
     }
     morph->SetMorphTargetsValue(value, {target});
@@ -282,7 +278,7 @@ void MeshUnion::PrepareMesh() {
         const size_t count = std::min(colors.size(), vertices.size());
         const auto pivotVertices = std::count_if(colors.begin(), colors.begin() + count,
                                                  [](const Color& c) { return !IsWhite(c); });
-        PlatformLog::Write(LogLevel::Info, "Tourse colors count: " + std::to_string(pivotVertices));
+        LogSystem::Log("Tourse colors count: " + std::to_string(pivotVertices));
         std::vector<Color> reported;
         for (size_t i = 0; i < count; ++i) {
             if (IsWhite(colors[i])) continue;
@@ -458,8 +454,8 @@ bool MeshUnion::UpdateColorPartColor(Color& newColor) {
         Mathf::Clamp01(_currentDefauldColorWeight + GetWorld().DeltaTime() * _colorChangeSpeed);
     if (!_defaultHotColor || !_defaultColdColor) {
         // The line always sets them first; carry on with the catalogue's glass colours.
-        Warn("Glass model " + gameObject().Name() +
-             " cools without hot and cold colours; using the catalogue's.");
+        LogSystem::Warning("Glass model " + gameObject().Name() +
+                           " cools without hot and cold colours; using the catalogue's.");
         const BaseDataObject& data = DataManager::BaseData();
         if (!_defaultHotColor) _defaultHotColor = data.ModelHotColor;
         if (!_defaultColdColor) _defaultColdColor = data.ModelColdColor;
@@ -480,11 +476,12 @@ void MeshUnion::SetColor(int colorId, int currentPart, bool applyNow,
         if (!color && catalogue) color = catalogue->Color;
         MeshRenderer* renderer = PartRenderer(part);
         if (!color) {
-            Warn("Glass model " + gameObject().Name() + ": no colour " + std::to_string(colorId) +
-                 " in the catalogue; part " + std::to_string(part) + " keeps its colour.");
+            LogSystem::Warning("Glass model " + gameObject().Name() + ": no colour " +
+                               std::to_string(colorId) + " in the catalogue; part " +
+                               std::to_string(part) + " keeps its colour.");
         } else if (!renderer) {
-            Warn("Glass model " + gameObject().Name() + ": no part " + std::to_string(part) +
-                 " to colour.");
+            LogSystem::Warning("Glass model " + gameObject().Name() + ": no part " +
+                               std::to_string(part) + " to colour.");
         } else {
             MaterialPropertyBlock block;
             block.SetColor(_mainColorId, *color);
@@ -496,8 +493,9 @@ void MeshUnion::SetColor(int colorId, int currentPart, bool applyNow,
     if (!record) return;
     if (!catalogue) {
         // Recording it would leave a finished object whose colour no screen can show or price.
-        Warn("Glass model " + gameObject().Name() + ": colour " + std::to_string(colorId) +
-             " is not in the catalogue and is not recorded.");
+        LogSystem::Warning("Glass model " + gameObject().Name() + ": colour " +
+                           std::to_string(colorId) +
+                           " is not in the catalogue and is not recorded.");
         return;
     }
     record->ColorId = colorId;
@@ -508,8 +506,9 @@ void MeshUnion::SetPattern(int patternId, int currentPart) {
     const int part = ResolvePart(currentPart);
     const PatternType* pattern = DataManager::BaseData().PatternTypes.Find(patternId);
     if (!pattern) {
-        Warn("Glass model " + gameObject().Name() + ": no pattern " + std::to_string(patternId) +
-             " in the catalogue; part " + std::to_string(part) + " keeps its pattern.");
+        LogSystem::Warning("Glass model " + gameObject().Name() + ": no pattern " +
+                           std::to_string(patternId) + " in the catalogue; part " +
+                           std::to_string(part) + " keeps its pattern.");
         return;
     }
     if (MeshRenderer* renderer = PartRenderer(part)) {
@@ -530,14 +529,14 @@ void MeshUnion::SetPatternForAllParts(int patternId) {
 void MeshUnion::SetStand(int standId) {
     const std::shared_ptr<StandType>* stand = DataManager::BaseData().StandTypes.Find(standId);
     if (!stand || !*stand) {
-        Warn("Glass model " + gameObject().Name() + ": no stand " + std::to_string(standId) +
-             " in the catalogue; the stand is kept.");
+        LogSystem::Warning("Glass model " + gameObject().Name() + ": no stand " +
+                           std::to_string(standId) + " in the catalogue; the stand is kept.");
         return;
     }
     GameObject* fresh = Templates::Instantiate((*stand)->PrefabName, &transform());
     if (!fresh) {
-        Warn("Glass model " + gameObject().Name() + ": no stand template \"" +
-             (*stand)->PrefabName + "\"; the stand is kept.");
+        LogSystem::Warning("Glass model " + gameObject().Name() + ": no stand template \"" +
+                           (*stand)->PrefabName + "\"; the stand is kept.");
         return;
     }
     if (_currentStand) Destroy(*_currentStand);

@@ -44,11 +44,6 @@ const EffectEntry* FindEffect(SoundEffect effect) {
     return nullptr;
 }
 
-void LogError(const std::string& text) {
-    LogSystem::Log(text, LogSystem::LogImportance::veryImportant,
-                   LogSystem::NotificationType::Error);
-}
-
 }  // namespace
 
 const std::vector<std::string_view>& AudioData::ResourceNames(SoundEffect effect) {
@@ -98,12 +93,12 @@ std::shared_ptr<AudioClip> AudioData::GetAudioClip(SoundEffect effect, int index
         if (list.size() > 1)
             return list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))];
         if (list.size() == 1) return list.front();
-        LogError("Audio clips of " + std::string(EffectName(effect)) + " list is empty");
+        LogSystem::Error("Audio clips of " + std::string(EffectName(effect)) + " list is empty");
         return _errorAudioClip;
     }
     if (static_cast<size_t>(index) < list.size()) return list[static_cast<size_t>(index)];
-    LogError("Index " + std::to_string(index) + " not found in " + std::string(EffectName(effect)) +
-             " list");
+    LogSystem::Error("Index " + std::to_string(index) + " not found in " +
+                     std::string(EffectName(effect)) + " list");
     return _errorAudioClip;
 }
 

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/GEMP.h"
 #include "core/GameManager.h"
@@ -55,11 +58,6 @@ void SendTutorialStage(TutorialStage_MessageType type, int value) {
     GEMP::Emit(Events::TutorialStage, std::make_shared<TutorialStage_Message>(type, value));
 }
 
-void LogMissing(const char* what) {
-    LogSystem::Log(std::string(what) + " is not in the scene; skipped.",
-                   LogSystem::LogImportance::unimportant, LogSystem::NotificationType::Warning);
-}
-
 }  // namespace
 
 // --- lifecycle -------------------------------------------------------------------------------
@@ -78,7 +76,8 @@ void UserInterface::OnDestroy() {
 void UserInterface::Start() {
     const AddOnClickDelegateType click = ClickDelegate();
 
-    // 1. The order-complete screen's buttons, and the two that restart the level.
+    // Every view is wired once, in this order, with the click wiring and its actions. First the
+    // order-complete screen's buttons, and the two that restart the level.
     if (CompleteView) CompleteView->Init(*this);
     if (CompleteAuctionButton) {
         AddPlayOnClickAction(*CompleteAuctionButton, [] { GEMP::Emit(Events::RestartGame); });
@@ -86,7 +85,7 @@ void UserInterface::Start() {
     if (FailRestartButton) {
         AddPlayOnClickAction(*FailRestartButton, [] { GEMP::Emit(Events::RestartGame); });
     }
-    // 2. The collection.
+    // The collection goes home to the main menu and remakes through the production line.
     if (CollectionView) {
         CollectionView->Init(
             click, [this] { I_ShowStartScreen({}); },
@@ -95,7 +94,7 @@ void UserInterface::Start() {
                 if (id >= 0) StartGame(id);
             });
     }
-    // 3. The content shop.
+    // The content shop selects, closes and buys through the controller.
     if (ContentShopView) {
         ContentShopView->Init(
             click, [this](ShopItem& target, ElementType tab) { OnElementClickAction(target, tab); },
@@ -103,11 +102,11 @@ void UserInterface::Start() {
             [this](ElementType tab, int page) { BuyRandomElement(tab, page); },
             [this](ElementType tab, int page) { AdFreeRandomElement(tab, page); });
     }
-    // 4. The in-game pickers.
+    // The in-game pickers of colours, patterns and stands.
     if (PaintList) PaintList->InitColors(click);
     if (PatternList) PatternList->InitPatterns(click);
     if (StandList) StandList->InitStands(click);
-    // 5. The main menu. The start action is always a regular order: the main menu's start
+    // The main menu. The start action is always a regular order: the main menu's start
     // button is only offered with the regular order's presentation.
     const IdAction selectStart = [this](int id) {
         _currentOrderType = OrderType::RegularOrder;
@@ -120,23 +119,23 @@ void UserInterface::Start() {
     } else {
         StartViewFallbackWiring();
     }
-    // 6. The offline-income dialog.
+    // The offline-income dialog.
     if (OfflineIncomeView) {
         OfflineIncomeView->Init(
             click, [this] { CollectOfflineIncome(); }, [this] { CollectOfflineIncomeWithAD(); });
     }
-    // 7. The blow screen.
+    // The blow screen.
     if (BlowingView)
         BlowingView->Init(
             click, [this] { BlowGlass(); }, [this] { CloseBlowView(); });
-    // 8. The next-shape bar of the order-complete screen.
+    // The next-shape bar of the order-complete screen.
     if (CompleteView) CompleteView->PrepareNextShape();
-    // 9. The views of the three order presentations.
+    // The views of the three special order presentations.
     _specialOrderView = SpecailOrderView ? SpecailOrderView->GetComponent<::OrderView>() : nullptr;
     _auctionView = AuctionView ? AuctionView->GetComponent<::AuctionView>() : nullptr;
     _specialOfferView =
         SpecialOfferView ? SpecialOfferView->GetComponent<::SpecialOfferView>() : nullptr;
-    // 10. Accept and cancel of each; taking the regular offer of an auction cancels the auction.
+    // Accept and cancel of each; taking the regular offer of an auction cancels the auction.
     if (_specialOrderView) {
         _specialOrderView->Init(
             click, [this] { AcceptOrderAction(); }, [this] { CancelOrderAction(); });
@@ -148,7 +147,7 @@ void UserInterface::Start() {
         _specialOfferView->Init(
             click, [this] { AcceptOrderAction(); }, [this] { CancelOrderAction(); });
     }
-    // 11. The free auction.
+    // The free auction creates its lot through the production line.
     if (FreeAuctionView) {
         FreeAuctionView->Init(
             click,
@@ -185,94 +184,123 @@ UserInterface::AddOnClickDelegateType UserInterface::ClickDelegate() {
 
 // --- the screen state ------------------------------------------------------------------------
 
+// What each screen state shows. Every screen is hidden unless its state's row names it; the
+// banner's place is kept wherever the banner may show; the colour backdrop fades in behind the
+// completion screen and the free auction; the shelves in the workshop answer taps and show only
+// under the main menu; visits of the main menu's destinations are counted.
+struct UserInterface::ScreenStateRow {
+    Interfaces State;
+    std::initializer_list<GameObject * UserInterface::*> Shown;
+    bool ColorBackdrop = false;
+    bool Shelves = false;
+    std::optional<AnalyticsType> Visit;
+};
+
+const UserInterface::ScreenStateRow& UserInterface::ScreenStateOf(Interfaces state) {
+    using U = UserInterface;
+    // clang-format off
+    static const ScreenStateRow rows[] = {
+        {Interfaces::HIDE_ALL,     {&U::Banner}},
+        {Interfaces::LOAD,         {&U::Banner, &U::LoadingScreen}},
+        {Interfaces::START,        {&U::Banner, &U::StartScreen},                        false, true},
+        {Interfaces::HUD,          {&U::HudScreen}},
+        {Interfaces::COMPLETE,     {&U::CompleteScreen},                                 true},
+        {Interfaces::FAIL,         {&U::Banner, &U::FailScreen}},
+        {Interfaces::CONTENT_SHOP, {&U::Banner, &U::ContentShopScreen, &U::Background}, false, false, AnalyticsType::MainMenuContentShopVisit},
+        {Interfaces::COLLECTION,   {&U::Banner, &U::CollectionScreen, &U::Background},  false, false, AnalyticsType::MainMenuCollectionVisit},
+        {Interfaces::FREE_AUCTION, {&U::FreeAuctionScreen},                              true,  false, AnalyticsType::MainMenuVisitFreeAuction},
+    };
+    // clang-format on
+    for (const ScreenStateRow& row : rows) {
+        if (row.State == state) return row;
+    }
+    return rows[0];
+}
+
 void UserInterface::UpdateInterfaces(bool playAnimation) {
     const Interfaces s = _currentInterface;
+    const ScreenStateRow& row = ScreenStateOf(s);
+    static constexpr GameObject* UserInterface::*Screens[] = {
+        &UserInterface::Banner,           &UserInterface::HudScreen,
+        &UserInterface::FailScreen,       &UserInterface::CompleteScreen,
+        &UserInterface::StartScreen,      &UserInterface::FreeAuctionScreen,
+        &UserInterface::LoadingScreen,    &UserInterface::ContentShopScreen,
+        &UserInterface::CollectionScreen, &UserInterface::Background,
+    };
 
-    // 1-2. The loading bar starts again; the money counter shows the balance.
+    // The loading bar starts again and the money counter shows the balance.
     _currentLoadingProgress = 0.f;
     if (LoadingProgress) LoadingProgress->SetValue(0.f);
     if (CoinsComponent)
         CoinsComponent->SetNumber(ResourceManager::HasResourceByType(ResourceType::MONEY, false));
-    // 3-4. The colour backdrop and the controller's animation.
     // The offline-income dialog keeps its backdrop (and the shelves still) over any screen.
     const bool dialog = OfflineIncomeOpen();
-    if (ColorBackground) {
-        ColorBackground->isShowNow =
-            s == Interfaces::COMPLETE || s == Interfaces::FREE_AUCTION || dialog;
-    }
+    if (ColorBackground) ColorBackground->isShowNow = row.ColorBackdrop || dialog;
     if (_mainAnimator && playAnimation) _mainAnimator->SetInteger("State", static_cast<int>(s));
-    // 5. The banner's place and the screens.
-    SetActive(Banner,
-              s != Interfaces::HUD && s != Interfaces::COMPLETE && s != Interfaces::FREE_AUCTION);
-    SetActive(HudScreen, s == Interfaces::HUD);
-    SetActive(FailScreen, s == Interfaces::FAIL);
-    SetActive(CompleteScreen, s == Interfaces::COMPLETE);
-    SetActive(StartScreen, s == Interfaces::START);
-    SetActive(FreeAuctionScreen, s == Interfaces::FREE_AUCTION);
-    // 6. The auction shelves in the workshop react and show only under the main menu.
-    GEMP::Emit(
-        Events::ShelfElementChangeClickable,
-        std::make_shared<ShelfElementChangeClickable_Message>(s == Interfaces::START && !dialog));
-    GEMP::Emit(Events::HideShowShelf,
-               std::make_shared<HideShowShelf_Message>(s == Interfaces::START));
-    // 7-8.
+
+    for (GameObject* UserInterface::*screen : Screens) {
+        const bool shown = std::find(row.Shown.begin(), row.Shown.end(), screen) != row.Shown.end();
+        SetActive(this->*screen, shown);
+    }
+    GEMP::Emit(Events::ShelfElementChangeClickable,
+               std::make_shared<ShelfElementChangeClickable_Message>(row.Shelves && !dialog));
+    GEMP::Emit(Events::HideShowShelf, std::make_shared<HideShowShelf_Message>(row.Shelves));
+
     if (s == Interfaces::FREE_AUCTION && StartView) StartView->CloseBottomPanel();
     if (s == Interfaces::START) {
         SendTutorialStage(TutorialStage_MessageType::ClickGoHome, 1);
         ApplyTutorialGating();
     }
-    // 9-13. The loading screen, the shop, the collection, the backdrop.
-    SetActive(LoadingScreen, s == Interfaces::LOAD);
-    SetActive(ContentShopScreen, s == Interfaces::CONTENT_SHOP);
     if (ContentShopView) ContentShopView->UpdateInterface();
-    if (s == Interfaces::CONTENT_SHOP) SendDesignAnalytics(AnalyticsType::MainMenuContentShopVisit);
-    SetActive(CollectionScreen, s == Interfaces::COLLECTION);
-    if (s == Interfaces::COLLECTION) SendDesignAnalytics(AnalyticsType::MainMenuCollectionVisit);
-    if (s == Interfaces::FREE_AUCTION) SendDesignAnalytics(AnalyticsType::MainMenuVisitFreeAuction);
-    SetActive(Background, s == Interfaces::CONTENT_SHOP || s == Interfaces::COLLECTION);
-    // 14-15.
+    if (row.Visit) SendDesignAnalytics(*row.Visit);
     SetActive(Tutorial, GameManager::IsTutorial);
     if (StartView) StartView->UpdateNotificationState();
+}
+
+// Which buttons the tutorial leaves usable, by tutorial level (tl) and stage (ts): a row's
+// rule applies while the tutorial runs (none: the tutorial leaves the button alone), and rows
+// marked "after" are made usable once it is over; the others are then left to their screens.
+struct UserInterface::TutorialGateRow {
+    Button* (*Find)(UserInterface& ui);
+    bool (*During)(int tl, int ts);
+    bool After;
+};
+
+const std::vector<UserInterface::TutorialGateRow>& UserInterface::TutorialGates() {
+    // At level 4 the upgrade lesson keeps the player on the bottom panel for its first stages.
+    static constexpr auto lockedAtFour = [](int tl, int ts) { return tl == 4 && ts <= 1; };
+    static constexpr auto shop = [](UserInterface& ui) { return ui.ContentShopView; };
+    // clang-format off
+    static const std::vector<TutorialGateRow> rows = {
+        {[](UserInterface& ui) { return ui.MainMenu.ShopButton; },       [](int tl, int ts) { return tl >= 2 && !lockedAtFour(tl, ts); },                         true},
+        {[](UserInterface& ui) { return ui.MainMenu.CollectionButton; }, [](int tl, int ts) { return tl >= 2 && !(tl == 2 && ts < 2) && !lockedAtFour(tl, ts); }, true},
+        {[](UserInterface& ui) { return ui.MainMenu.StartButton; },      [](int tl, int ts) { return !(tl == 2 && ts <= 1) && !lockedAtFour(tl, ts); },           true},
+        {[](UserInterface& ui) { return shop(ui) ? shop(ui)->TabButton(ElementType::Stand) : nullptr; },   nullptr,                                     true},
+        {[](UserInterface& ui) { return shop(ui) ? shop(ui)->TabButton(ElementType::Color) : nullptr; },   [](int tl, int) { return tl != 2; },         true},
+        {[](UserInterface& ui) { return shop(ui) ? shop(ui)->TabButton(ElementType::Pattern) : nullptr; }, [](int tl, int) { return tl != 2; },         false},
+        {[](UserInterface& ui) { return shop(ui) ? shop(ui)->CloseButton() : nullptr; },                   [](int tl, int ts) { return tl != 2 || ts == 3; }, false},  // see ApplyTutorialGating
+        {[](UserInterface& ui) { return shop(ui) ? shop(ui)->RandomElementButton() : nullptr; },           [](int tl, int ts) { return tl != 2 || ts == 1; }, false},
+        {[](UserInterface& ui) { return ui.MainMenu.FirstTabButton; },   [](int tl, int) { return tl > 4; }, true},
+        {[](UserInterface& ui) { return ui.MainMenu.SecondTabButton; },  [](int tl, int) { return tl > 4; }, true},
+        {[](UserInterface& ui) { return ui.MainMenu.ThirdTabButton; },   [](int tl, int) { return tl > 3; }, true},
+    };
+    // clang-format on
+    return rows;
 }
 
 void UserInterface::ApplyTutorialGating() {
     const PlayerPrefsDataObject& player = DataManager::PlayerData();
     const int tl = player.TutorialLevel;
     const int ts = player.TutorialStage;
-    const int max = DataManager::BaseData().MaxTutorialLevel;
-    IContentShopView* shop = ContentShopView;
-
-    if (tl > max) {
-        SetInteractable(MainMenu.ShopButton, true);
-        SetInteractable(MainMenu.CollectionButton, true);
-        SetInteractable(MainMenu.StartButton, true);
-        if (shop) {
-            SetInteractable(shop->TabButton(ElementType::Stand), true);
-            SetInteractable(shop->TabButton(ElementType::Color), true);
-        }
-        SetInteractable(MainMenu.FirstTabButton, true);
-        SetInteractable(MainMenu.SecondTabButton, true);
-        SetInteractable(MainMenu.ThirdTabButton, true);
-        SetActive(MainMenu.BottomPanel, true);
-        return;
+    const bool over = tl > DataManager::BaseData().MaxTutorialLevel;
+    for (const TutorialGateRow& gate : TutorialGates()) {
+        if (over && gate.After) SetInteractable(gate.Find(*this), true);
+        if (!over && gate.During) SetInteractable(gate.Find(*this), gate.During(tl, ts));
     }
-
-    const bool menuLockedAtFour = tl == 4 && ts <= 1;
-    SetInteractable(MainMenu.ShopButton, tl >= 2 && !menuLockedAtFour);
-    SetInteractable(MainMenu.CollectionButton,
-                    tl >= 2 && !(tl == 2 && ts < 2) && !menuLockedAtFour);
-    SetInteractable(MainMenu.StartButton, !(tl == 2 && ts <= 1) && !menuLockedAtFour);
-    if (shop) {
-        SetInteractable(shop->TabButton(ElementType::Pattern), tl != 2);
-        SetInteractable(shop->TabButton(ElementType::Color), tl != 2);
-        // The lesson's way out opens at its last stage, or whenever its purchase cannot happen.
-        SetInteractable(shop->CloseButton(),
-                        tl != 2 || ts == 3 || !shop->CanBuyNow(ElementType::Stand));
-        SetInteractable(shop->RandomElementButton(), tl != 2 || ts == 1);
-    }
-    SetInteractable(MainMenu.FirstTabButton, tl > 4);
-    SetInteractable(MainMenu.SecondTabButton, tl > 4);
-    SetInteractable(MainMenu.ThirdTabButton, tl > 3);
+    // The shop lesson's way out also opens whenever its purchase cannot happen.
+    if (!over && ContentShopView && !ContentShopView->CanBuyNow(ElementType::Stand))
+        SetInteractable(ContentShopView->CloseButton(), true);
+    if (over) SetActive(MainMenu.BottomPanel, true);
 }
 
 // --- screens opened from the main menu -------------------------------------------------------
@@ -334,7 +362,8 @@ void UserInterface::BuyRandomElement(ElementType tab, int page) {
         if (button) _lastClickedPosition = button->transform().Position();
         PlayMoneyParticle(1);
     } else {
-        LogMissing("The random element purchase");
+        LogSystem::Warning("The random element purchase is not in the scene", "skipped",
+                           LogSystem::LogImportance::unimportant);
     }
 }
 
@@ -342,7 +371,8 @@ void UserInterface::AdFreeRandomElement(ElementType tab, int page) {
     if (RandomPurchase) {
         RandomPurchase->AdFreeRandomElement(tab, page);
     } else {
-        LogMissing("The random element purchase");
+        LogSystem::Warning("The random element purchase is not in the scene", "skipped",
+                           LogSystem::LogImportance::unimportant);
     }
 }
 
@@ -492,7 +522,8 @@ void UserInterface::I_RemakeModel(const EventPayload&) {
                    AnalyticsType::RewardedShown, GAType::NONE, true, 0, 0,
                    AnalyticsSend_Message::ValueList{{"Point", "Collection remake"}}));
     if (!CollectionView) {
-        LogMissing("The collection");
+        LogSystem::Warning("The collection is not in the scene", "skipped",
+                           LogSystem::LogImportance::unimportant);
         return;
     }
     const int id = CollectionView->CurrentCollectionModelId();

@@ -355,6 +355,10 @@ protected:
 
 private:
     void SetState(Interfaces state) { _currentInterface = state; }
+    struct ScreenStateRow;
+    struct TutorialGateRow;
+    static const ScreenStateRow& ScreenStateOf(Interfaces state);
+    static const std::vector<TutorialGateRow>& TutorialGates();
     void ApplyTutorialGating();
     void ShowOrderPresentation(OrderType type);
     void HideOrderPresentations();

@@ -1,6 +1,8 @@
 // The payload records of the events: plain classes created by a sender for one emit and
 // shared by reference with every listener. Field names are the ones senders and handlers use.
-// Events that travel with a null payload have no record here (see EventTable.h).
+// Events that travel with a null payload have no record here (see EventTable.h). A record that
+// is only its fields is an aggregate, made with std::make_shared<X_Message>(field, ...) in field
+// order.
 //
 // [SECTION] Analytics, resources, timers
 // [SECTION] Tutorial, screens, camera
@@ -67,22 +69,14 @@ public:
         : Type(type), Count(count), Transaction(transaction), IsAdd(isAdd) {}
 };
 
-class SpendResource_Message {
-public:
+struct SpendResource_Message {
     ResourceType Type = ResourceType::MONEY;
     int Count = 0;
-
-    SpendResource_Message() = default;
-    SpendResource_Message(ResourceType type, int count) : Type(type), Count(count) {}
 };
 
-class AddResource_Message {
-public:
+struct AddResource_Message {
     ResourceType Type = ResourceType::MONEY;
     int Count = 0;
-
-    AddResource_Message() = default;
-    AddResource_Message(ResourceType type, int count) : Type(type), Count(count) {}
 };
 
 class SoundPlay_Message {
@@ -105,22 +99,13 @@ public:
           LoopCount(loopCount) {}
 };
 
-class RemoveTimer_Message {
-public:
+struct RemoveTimer_Message {
     int TimerId = 0;
-
-    RemoveTimer_Message() = default;
-    explicit RemoveTimer_Message(int timerId) : TimerId(timerId) {}
 };
 
-class TimerAdded_Message {
-public:
+struct TimerAdded_Message {
     int TimerId = 0;
     TimersType TimerType = TimersType::DelayedEmit;
-
-    TimerAdded_Message() = default;
-    TimerAdded_Message(int timerId, TimersType timerType)
-        : TimerId(timerId), TimerType(timerType) {}
 };
 
 class SetTimer_Message {
@@ -141,34 +126,21 @@ public:
           data(std::move(payload)) {}
 };
 
-class TimerTick_Message {
-public:
+struct TimerTick_Message {
     int TimerId = 0;
     float NormalizedValue = 0.f;
-
-    TimerTick_Message() = default;
-    TimerTick_Message(int timerId, float normalizedValue)
-        : TimerId(timerId), NormalizedValue(normalizedValue) {}
 };
 
-class UpdateLoadingProgress_Message {
-public:
+struct UpdateLoadingProgress_Message {
     float Progress = 0.f;  // 0 to 1
-
-    UpdateLoadingProgress_Message() = default;
-    explicit UpdateLoadingProgress_Message(float progress) : Progress(progress) {}
 };
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Tutorial, screens, camera
 // ---------------------------------------------------------------------------------------------
 
-class GamePause_Message {
-public:
+struct GamePause_Message {
     bool IsPaused = false;
-
-    GamePause_Message() = default;
-    explicit GamePause_Message(bool isPaused) : IsPaused(isPaused) {}
 };
 
 // Keys of a tutorial progress report; their meaning is the tutorial's.
@@ -201,21 +173,13 @@ public:
     void Prepare();
 };
 
-class ShowTutorialModal_Message {
-public:
+struct ShowTutorialModal_Message {
     TutorialModalType ModalType = TutorialModalType::AcceptClick;
-
-    ShowTutorialModal_Message() = default;
-    explicit ShowTutorialModal_Message(TutorialModalType modalType) : ModalType(modalType) {}
 };
 
 // A handler that receives ShowHud with a null payload acts as for ShowHud_Message().
-class ShowHud_Message {
-public:
+struct ShowHud_Message {
     bool PlayAnimation = true;
-
-    ShowHud_Message() = default;
-    explicit ShowHud_Message(bool playAnimation) : PlayAnimation(playAnimation) {}
 };
 
 class CameraMoveTo_Message {
@@ -237,12 +201,8 @@ public:
         : EndPosition(endPosition), ForceMove(force) {}
 };
 
-class ChangeGameState_Message {
-public:
+struct ChangeGameState_Message {
     GameState State = GameState::MainMenu;
-
-    ChangeGameState_Message() = default;
-    explicit ChangeGameState_Message(GameState state) : State(state) {}
 };
 
 // What an animation clip reports through the animation bridge.
@@ -256,35 +216,22 @@ enum class AnimationEvents : int {
     CompleteViewStarAnmationSound = 6,
 };
 
-class AnimationEvent_Message {
-public:
+struct AnimationEvent_Message {
     AnimationEvents AnimationEvent = AnimationEvents::EnviromentEventComplete;
     int AnimationId = 0;
-
-    AnimationEvent_Message() = default;
-    AnimationEvent_Message(AnimationEvents animationEvent, int animationId)
-        : AnimationEvent(animationEvent), AnimationId(animationId) {}
 };
 
-class OfflineIncome_Message {
-public:
+struct OfflineIncome_Message {
     int Money = 0;
     int Time = 0;
-
-    OfflineIncome_Message() = default;
-    OfflineIncome_Message(int money, int time) : Money(money), Time(time) {}
 };
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Production
 // ---------------------------------------------------------------------------------------------
 
-class NextModel_Message {
-public:
+struct NextModel_Message {
     int ModelId = 0;
-
-    NextModel_Message() = default;
-    explicit NextModel_Message(int modelId) : ModelId(modelId) {}
 };
 
 class PlayerInput_Message {
@@ -300,83 +247,45 @@ public:
         : InputType(inputType), StartViewRay(viewRay), DragLength(dragLength) {}
 };
 
-class ChangeProductionStage_Message {
-public:
+struct ChangeProductionStage_Message {
     ContentProductionStage ProductionStage = ContentProductionStage::ORDERING;
-
-    ChangeProductionStage_Message() = default;
-    explicit ChangeProductionStage_Message(ContentProductionStage productionStage)
-        : ProductionStage(productionStage) {}
 };
 
-class SelectStand_Message {
-public:
+struct SelectStand_Message {
     int Id = 0;
-
-    SelectStand_Message() = default;
-    explicit SelectStand_Message(int id) : Id(id) {}
 };
 
-class SelectColor_Message {
-public:
+struct SelectColor_Message {
     int Id = 0;
-
-    SelectColor_Message() = default;
-    explicit SelectColor_Message(int id) : Id(id) {}
 };
 
-class SelectPattern_Message {
-public:
+struct SelectPattern_Message {
     int PatternId = 0;
-
-    SelectPattern_Message() = default;
-    explicit SelectPattern_Message(int patternId) : PatternId(patternId) {}
 };
 
-class ShowOwnedPaints_Message {
-public:
+struct ShowOwnedPaints_Message {
     bool Enable = false;
-
-    ShowOwnedPaints_Message() = default;
-    explicit ShowOwnedPaints_Message(bool enable) : Enable(enable) {}
 };
 
-class ShowOwnedStands_Message {
-public:
+struct ShowOwnedStands_Message {
     bool Enable = false;
-
-    ShowOwnedStands_Message() = default;
-    explicit ShowOwnedStands_Message(bool enable) : Enable(enable) {}
 };
 
-class ShowOwnedPatterns_Message {
-public:
+struct ShowOwnedPatterns_Message {
     bool Enable = false;
-
-    ShowOwnedPatterns_Message() = default;
-    explicit ShowOwnedPatterns_Message(bool enable) : Enable(enable) {}
 };
 
-class AddNewObjectToCollection_Message {
-public:
+struct AddNewObjectToCollection_Message {
     int Id = 0;
-
-    AddNewObjectToCollection_Message() = default;
-    explicit AddNewObjectToCollection_Message(int id) : Id(id) {}
 };
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Shop, upgrades, advertising
 // ---------------------------------------------------------------------------------------------
 
-class AddNewContentElement_Message {
-public:
+struct AddNewContentElement_Message {
     ::ElementType ElementType = ::ElementType::Shape;
     int ElementId = 0;
-
-    AddNewContentElement_Message() = default;
-    AddNewContentElement_Message(::ElementType elementType, int elementId)
-        : ElementType(elementType), ElementId(elementId) {}
 };
 
 // Carried by UpgradeLevelUp and by UpgradeLevelUpAD.
@@ -389,20 +298,12 @@ public:
     explicit UpgradeLevelUp_Message(int type) : Type(type) {}
 };
 
-class UpgradeLevelUpSuccess_Message {
-public:
+struct UpgradeLevelUpSuccess_Message {
     int Type = 0;  // an Upgrade value
-
-    UpgradeLevelUpSuccess_Message() = default;
-    explicit UpgradeLevelUpSuccess_Message(int type) : Type(type) {}
 };
 
-class ADShowHideBaner_Message {
-public:
+struct ADShowHideBaner_Message {
     bool Show = false;
-
-    ADShowHideBaner_Message() = default;
-    explicit ADShowHideBaner_Message(bool show) : Show(show) {}
 };
 
 class ADShowInterstitional_Message {
@@ -419,12 +320,8 @@ public:
     explicit ADRewardedShow_Message(const GEMPMessage& gEMPMess) : GEMPMess(gEMPMess) {}
 };
 
-class ShowHideADBlockScreen_Message {
-public:
+struct ShowHideADBlockScreen_Message {
     bool Show = false;
-
-    ShowHideADBlockScreen_Message() = default;
-    explicit ShowHideADBlockScreen_Message(bool show) : Show(show) {}
 };
 
 class AppodealTimer_Message {
@@ -451,58 +348,33 @@ public:
         : ADEvents(adEvents), WatchFinished(watchFinished) {}
 };
 
-class CollectOfflineIncome_Message {
-public:
+struct CollectOfflineIncome_Message {
     int Ratio = 0;
-
-    CollectOfflineIncome_Message() = default;
-    explicit CollectOfflineIncome_Message(int ratio) : Ratio(ratio) {}
 };
 
-class CollectOrderReward_Message {
-public:
+struct CollectOrderReward_Message {
     ResourceAmount Reward;
     bool RewardedAD = false;
-
-    CollectOrderReward_Message() = default;
-    CollectOrderReward_Message(const ResourceAmount& reward, bool rewardedAD)
-        : Reward(reward), RewardedAD(rewardedAD) {}
 };
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Orders and auction
 // ---------------------------------------------------------------------------------------------
 
-class OrderPrepared_Message {
-public:
+struct OrderPrepared_Message {
     std::shared_ptr<::Order> Order;
-
-    OrderPrepared_Message() = default;
-    explicit OrderPrepared_Message(std::shared_ptr<::Order> order) : Order(std::move(order)) {}
 };
 
-class StartGame_Message {
-public:
+struct StartGame_Message {
     ::OrderType OrderType = ::OrderType::RegularOrder;
-
-    StartGame_Message() = default;
-    explicit StartGame_Message(::OrderType orderType) : OrderType(orderType) {}
 };
 
-class AuctionViewChangeState_Message {
-public:
+struct AuctionViewChangeState_Message {
     int State = 0;
-
-    AuctionViewChangeState_Message() = default;
-    explicit AuctionViewChangeState_Message(int state) : State(state) {}
 };
 
-class ShowFreeAuction_Message {
-public:
+struct ShowFreeAuction_Message {
     int ShelfId = 0;
-
-    ShowFreeAuction_Message() = default;
-    explicit ShowFreeAuction_Message(int shelfId) : ShelfId(shelfId) {}
 };
 
 class SetAuctionModel_Message {
@@ -516,62 +388,34 @@ public:
         : ModelId(modelId), ShelfId(shelfId), TierIndex(tierIndex) {}
 };
 
-class FinishAuctionModel_Message {
-public:
+struct FinishAuctionModel_Message {
     int ModelId = 0;
-
-    FinishAuctionModel_Message() = default;
-    explicit FinishAuctionModel_Message(int modelId) : ModelId(modelId) {}
 };
 
-class SetAuctionModelTimer_Message {
-public:
+struct SetAuctionModelTimer_Message {
     int ShelfId = 0;
     int ModelId = 0;
-
-    SetAuctionModelTimer_Message() = default;
-    SetAuctionModelTimer_Message(int shelfId, int modelId) : ShelfId(shelfId), ModelId(modelId) {}
 };
 
-class SaleTimerEnd_Message {
-public:
+struct SaleTimerEnd_Message {
     int ModelId = 0;
     int ShelfId = 0;
-
-    SaleTimerEnd_Message() = default;
-    SaleTimerEnd_Message(int modelId, int shelfId) : ModelId(modelId), ShelfId(shelfId) {}
 };
 
-class ShelfElementChangeClickable_Message {
-public:
+struct ShelfElementChangeClickable_Message {
     bool Clickable = false;
-
-    ShelfElementChangeClickable_Message() = default;
-    explicit ShelfElementChangeClickable_Message(bool clickable) : Clickable(clickable) {}
 };
 
-class BuyShelf_Message {
-public:
+struct BuyShelf_Message {
     int ShelfId = 0;
-
-    BuyShelf_Message() = default;
-    explicit BuyShelf_Message(int shelfId) : ShelfId(shelfId) {}
 };
 
-class ShelfBought_Message {
-public:
+struct ShelfBought_Message {
     int ShelfId = 0;
-
-    ShelfBought_Message() = default;
-    explicit ShelfBought_Message(int shelfId) : ShelfId(shelfId) {}
 };
 
-class HideShowShelf_Message {
-public:
+struct HideShowShelf_Message {
     bool IsShow = false;
-
-    HideShowShelf_Message() = default;
-    explicit HideShowShelf_Message(bool isShow) : IsShow(isShow) {}
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -36,29 +36,9 @@
 #include "ui/CompleteView.h"
 #include "ui/StartView.h"
 #include "ui/UserInterface.h"
+#include "support/FakeAdvertisingSdk.h"
 
 namespace ViewTest {
-
-// An SDK with nothing to show but a switch per kind saying whether one is loaded.
-class FillSdk : public AdvertisingSdk {
-public:
-    bool RewardedLoaded = false;
-    bool InterstitialLoaded = false;
-
-    void SetLogLevel(LogLevel) override {}
-    void SetTesting(bool) override {}
-    void Initialize(const std::string&, int, bool) override {}
-    void SetRewardedVideoCallbacks(IRewardedVideoAdListener*) override {}
-    void SetInterstitialCallbacks(IInterstitialAdListener*) override {}
-    void SetBannerCallbacks(IBannerAdListener*) override {}
-    void Load(int) override {}
-    bool IsLoaded(int adType) const override {
-        return (adType == RewardedVideo && RewardedLoaded) ||
-               (adType == Interstitial && InterstitialLoaded);
-    }
-    bool Show(int) override { return false; }
-    void Hide(int) override {}
-};
 
 // Answers every advertisement request on the frame after it, with `Outcome`.
 class AdService : public Component, public IADRewardedShow, public IADShowInterstitional {
@@ -141,7 +121,7 @@ protected:
 // Each test: the shipped catalogue over a fresh data directory, a player past the tutorial,
 // the glass templates, an empty bus, a World with the game's screens on a 1080 x 1920 canvas,
 // the upgrade panel and the order-complete screen plugged into the screen controller (which
-// wires them on the first frame), the headless backend's pointer, and the FillSdk as the
+// wires them on the first frame), the headless backend's pointer, and the fake advertising SDK as the
 // advertising SDK (nothing loaded).
 class ViewFixture : public ::testing::Test {
 protected:
@@ -161,6 +141,9 @@ protected:
         ResourceManager::Init();
         SetTutorial(false);
         GameManager::GamePause = false;
+        Sdk.RewardedLoaded = false;
+        Sdk.InterstitialLoaded = false;
+        Sdk.ShowSucceeds = false;
         Advertising::SetSdk(&Sdk);
         Input::Reset();
         Input::SetScreenSize(1080, 1920);
@@ -228,7 +211,7 @@ protected:
         Frames(1);
     }
 
-    FillSdk Sdk;
+    FakeAdvertisingSdk Sdk;
     UserInterface* Ui = nullptr;
     Canvas* MainCanvas = nullptr;
     StartView* Menu = nullptr;

@@ -12,25 +12,11 @@
 #include "data/Order.h"
 #include "platform/Advertising.h"
 #include "platform/Animator.h"
+#include "support/FakeAdvertisingSdk.h"
 
 using namespace ProductionTest;
 
 namespace {
-
-// An advertising SDK with a rewarded video always ready, so better orders are offered.
-class ReadySdk : public AdvertisingSdk {
-public:
-    void SetLogLevel(LogLevel) override {}
-    void SetTesting(bool) override {}
-    void Initialize(const std::string&, int, bool) override {}
-    void SetRewardedVideoCallbacks(IRewardedVideoAdListener*) override {}
-    void SetInterstitialCallbacks(IInterstitialAdListener*) override {}
-    void SetBannerCallbacks(IBannerAdListener*) override {}
-    void Load(int) override {}
-    bool IsLoaded(int adType) const override { return adType == RewardedVideo; }
-    bool Show(int) override { return false; }
-    void Hide(int) override {}
-};
 
 // Counts the order flow's signals to the auction view to show itself again.
 class ViewComebacks : public IAuctionViewChangeState {
@@ -46,6 +32,8 @@ class CustomersAnimationTest : public ProductionFixture {
 protected:
     void SetUp() override {
         CustomerFigures::RegisterTemplates();
+        _sdk.InterstitialLoaded = false;
+        _sdk.ShowSucceeds = false;
         Advertising::SetSdk(&_sdk);
         ProductionFixture::SetUp();
         if (HasFatalFailure()) return;
@@ -99,7 +87,7 @@ protected:
     ViewComebacks Comebacks;
 
 private:
-    ReadySdk _sdk;
+    FakeAdvertisingSdk _sdk;
 };
 
 const Vector3 kDoorOffset(1.3f, 0.f, 0.1f);

@@ -13,27 +13,11 @@
 #include "platform/Advertising.h"
 #include "platform/Animator.h"
 #include "platform/Random.h"
+#include "support/FakeAdvertisingSdk.h"
 
 using namespace ProductionTest;
 
 namespace {
-
-// An advertising SDK whose rewarded video is ready or not, as the test says.
-class ReadySdk : public AdvertisingSdk {
-public:
-    bool RewardedReady = false;
-
-    void SetLogLevel(LogLevel) override {}
-    void SetTesting(bool) override {}
-    void Initialize(const std::string&, int, bool) override {}
-    void SetRewardedVideoCallbacks(IRewardedVideoAdListener*) override {}
-    void SetInterstitialCallbacks(IInterstitialAdListener*) override {}
-    void SetBannerCallbacks(IBannerAdListener*) override {}
-    void Load(int) override {}
-    bool IsLoaded(int adType) const override { return adType == RewardedVideo && RewardedReady; }
-    bool Show(int) override { return false; }
-    void Hide(int) override {}
-};
 
 // What the order flow tells the rest of the game.
 class OrderRecorder : public IOrderPrepared,
@@ -84,6 +68,9 @@ class OrderFlowTest : public ProductionFixture {
 protected:
     void SetUp() override {
         CustomerFigures::RegisterTemplates();
+        Sdk.RewardedLoaded = false;
+        Sdk.InterstitialLoaded = false;
+        Sdk.ShowSucceeds = false;
         Advertising::SetSdk(&Sdk);
         ProductionFixture::SetUp();
         if (HasFatalFailure()) return;
@@ -110,7 +97,7 @@ protected:
     }
     // A customer with an order of `type` at the counter, walked in.
     void Offer(OrderType type) {
-        Sdk.RewardedReady = true;
+        Sdk.RewardedLoaded = true;
         SetChances(type == OrderType::RegularOrder ? 100 : 0,
                    type == OrderType::SpecialOrder ? 100 : 0, type == OrderType::Auction ? 100 : 0,
                    type == OrderType::SpecialOffer ? 100 : 0);
@@ -148,7 +135,7 @@ protected:
         return n;
     }
 
-    ReadySdk Sdk;
+    FakeAdvertisingSdk Sdk;
     OrderRecorder Orders;
 };
 
@@ -281,7 +268,7 @@ TEST_F(OrderFlowTest, ChoosesTheOrderFromTheTutorialTheAdvertisementAndTheChance
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         GameManager::IsTutorial = c.Tutorial;
-        Sdk.RewardedReady = c.AdReady;
+        Sdk.RewardedLoaded = c.AdReady;
         SetChances(c.Regular, c.S1, c.S2, c.S3);
         size_t draws = 0;
         Random::SetIntSource([&](int min, int max) {
@@ -554,7 +541,7 @@ TEST_F(OrderFlowTest, TheResetClearsTheCounterOfAnOrderThatNeverFinished) {
     EXPECT_EQ(Manager->CharacterPivot->ChildCount(), 1);
 
     // The production is given up (the player failed): the next order has the counter alone.
-    Sdk.RewardedReady = false;
+    Sdk.RewardedLoaded = false;
     GEMP::Emit(Events::GlobalDestroy);
     Tick();
     EXPECT_EQ(Orders.Prepared, std::vector<OrderType>{OrderType::RegularOrder});
