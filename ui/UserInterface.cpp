@@ -835,7 +835,8 @@ bool UserInterface::OfflineIncomeOpen() const {
 
 void UserInterface::OpenOfflineIncome(int time, int coins) {
     if (!OfflineIncomeView) {
-        LogMissing("The offline-income dialog");
+        LogSystem::Warning("The offline-income dialog is not in the scene", "skipped",
+                           LogSystem::LogImportance::unimportant);
         return;
     }
     OfflineIncomeView->gameObject().SetActive(true);
