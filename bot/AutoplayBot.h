@@ -43,10 +43,10 @@
 #include <string>
 #include <vector>
 
+#include "bot/CollectionPlayer.h"
+#include "bot/TutorialPlayer.h"
 #include "core/events/SharedTypes.h"
 #include "platform/Math.h"
-#include "services/CollectionPlayer.h"
-#include "services/TutorialPlayer.h"
 
 class Backend;
 class Button;

@@ -24,7 +24,7 @@
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "production/MeshDeformer.h"
-#include "services/AutoplayBot.h"
+#include "bot/AutoplayBot.h"
 #include "support/TempDirectory.h"
 #include "ui/OfflineIncomeView.h"
 #include "ui/UserInterface.h"

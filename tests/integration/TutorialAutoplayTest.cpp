@@ -23,7 +23,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "production/ContentManager.h"
 #include "production/MeshDeformer.h"
-#include "services/AutoplayBot.h"
+#include "bot/AutoplayBot.h"
 #include "support/TempDirectory.h"
 
 namespace {

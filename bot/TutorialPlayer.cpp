@@ -1,11 +1,11 @@
 // TutorialPlayer: the lessons away from the production line, played through the pointer.
-#include "services/TutorialPlayer.h"
+#include "bot/TutorialPlayer.h"
 
 #include <cstddef>
 
+#include "bot/AutoplayBot.h"
 #include "core/GameManager.h"
 #include "platform/GameObject.h"
-#include "services/AutoplayBot.h"
 #include "ui/StartView.h"
 #include "ui/UserInterface.h"
 

@@ -1,11 +1,12 @@
 // CollectionPlayer: the bot's way through the offline-income dialog and the collection.
-#include "services/CollectionPlayer.h"
+#include "bot/CollectionPlayer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bot/AutoplayBot.h"
 #include "meta/CollectionElementView.h"
 #include "meta/CollectionView.h"
 #include "meta/ScrollSnapRectElementChanging.h"
@@ -14,7 +15,6 @@
 #include "platform/UIButton.h"
 #include "platform/UIRectTransform.h"
 #include "platform/UIScrollSnapRect.h"
-#include "services/AutoplayBot.h"
 #include "ui/OfflineIncomeView.h"
 #include "ui/UserInterface.h"
 
