@@ -6,8 +6,8 @@
 
 #include "core/GEMP.h"
 #include "core/LogSystem.h"
-#include "core/Utills.h"
 #include "data/DataManager.h"
+#include "data/UtillsRewards.h"
 #include "meta/CollectionElementView.h"
 #include "meta/ScrollSnapRectElementChanging.h"
 #include "platform/GameObject.h"
