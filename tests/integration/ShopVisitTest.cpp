@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/AutoplayBot.h"
 #include "content/GameScene.h"
 #include "core/GEMP.h"
 #include "core/GameManager.h"
@@ -24,7 +25,6 @@
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "production/MeshDeformer.h"
-#include "services/AutoplayBot.h"
 #include "support/TempDirectory.h"
 #include "ui/UserInterface.h"
 
