@@ -43,7 +43,7 @@
 #if __has_include("bot/AutoplayBot.h")
 #include "bot/AutoplayBot.h"
 #else
-#include "services/AutoplayBot.h"
+#include "bot/AutoplayBot.h"
 #endif
 
 namespace {
