@@ -89,6 +89,7 @@ TEST(OfflineIncomeAutoplay, AReturningPlayerIsShownAnHoursIncomeCollectsItAndThe
     std::string lines;
     AutoplayBot::Options options;
     options.Orders = 1;
+    options.VisitShop = false;  // the money must add up to the income and the order alone
     options.Output = [&](const std::string& line) { lines += line + "\n"; };
     int64_t orderReward = -1;
     options.OrderDone = [&](const AutoplayBot::OrderResult& result) {
