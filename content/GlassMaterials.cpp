@@ -1,8 +1,24 @@
 // Default looks of the glass materials: clear, slightly blue glass with full reflection, and a
-// pale dotted outline.
+// pale dotted outline. The hot and cold colours are the shipped catalogue's: a part coloured
+// between them (cooling after the furnace) glows by its heat.
 #include "content/GlassMaterials.h"
 
+#include "platform/HtmlColor.h"
 #include "platform/Material.h"
+
+namespace {
+
+Color Parsed(const char* html) {
+    Color color = Colors::White;
+    HtmlColor::TryParseHtmlString(html, color);
+    return color;
+}
+
+// As "HTMLModelHotColor" and "HTMLModelColdColor" of the shipped content document.
+const Color kHotColor = Parsed("#FF7A1A");
+const Color kColdColor = Parsed("#E3F2F7");
+
+}  // namespace
 
 void GlassMaterials::RegisterAll() {
     auto glass = Material::Create("Glass", "Glass");
@@ -12,6 +28,8 @@ void GlassMaterials::RegisterAll() {
     glass->SetFloat("_IsBlinked", 0.f);
     glass->SetColor("_PatternColor", Colors::White);
     glass->SetColor("_Color", Colors::White);
+    glass->SetColor("_HotColor", kHotColor);
+    glass->SetColor("_ColdColor", kColdColor);
     Material::Register("Glass", glass);
 
     auto outline = Material::Create("Outline", "Outline");

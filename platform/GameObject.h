@@ -33,7 +33,8 @@ public:
     World& GetWorld() const { return _world; }
 
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    // Kept up to date when this object or an ancestor is (de)activated or re-parented.
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     // Delivers Awake/OnEnable or OnDisable to the components of every object whose
     // active-in-hierarchy state changes.
     void SetActive(bool active);
@@ -103,6 +104,8 @@ private:
     void Attach(std::unique_ptr<Component> component);
     // Called after the active-in-hierarchy state may have changed from `wasActive`.
     void OnHierarchyActiveChanged(bool wasActive);
+    // Recomputes the active-in-hierarchy state from the flags, here and below where it changed.
+    void RefreshActiveInHierarchy();
     template <class T>
     void CollectInChildren(bool includeInactive, std::vector<T*>& out) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
@@ -117,6 +120,7 @@ private:
     std::string _tag = "Untagged";
     int _instanceId;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;
     bool _destroyRequested = false;
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;

@@ -107,6 +107,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                               parentScale.y != 0.f ? worldScale.y / parentScale.y : 0.f,
                               parentScale.z != 0.f ? worldScale.z / parentScale.z : 0.f);
     }
+    _gameObject.RefreshActiveInHierarchy();
     _gameObject.OnHierarchyActiveChanged(wasActive);
 }
 

@@ -45,6 +45,7 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
     if (parent) {
         object._transform._parent = parent;
         parent->_children.push_back(&object._transform);
+        object.RefreshActiveInHierarchy();
         if (parent->gameObject()._destroyRequested) Destroy(object);
     } else {
         _roots.push_back(&object);

@@ -6,11 +6,21 @@
 // it cover it), then any other renderer on the interface layer. Without an interface camera
 // the canvases are drawn over everything.
 //
-// Shaders by material shader name: "Glass" the glass objects; "Outline" a dotted ring around
-// the silhouette; "Unlit" flat colour; every other name a simple lit surface. Properties:
+// In a world pass the opaque meshes go first, nearest first (the depth test then spares the
+// hidden pixels), and everything blended after them, farthest first. A glass draws in four
+// steps so none of its triangles covers another in the wrong order: the depth of its far
+// wall, the far wall seen from inside, the depth of its near wall, the near wall.
+//
+// Shaders by material shader name: "Glass" the glass objects; "Outline" round dots along the
+// silhouette; "Unlit" flat colour; every other name a simple lit surface. Properties:
 // "_MainColor", "_MainColorPainted", "_Reflection", "_BlinkColor", "_IsBlinked",
-// "_PatternColor", "_MainTex", "_Color", "_AOTex", "_CustomClipRect".
+// "_PatternColor", "_MainTex", "_Color", "_AOTex", "_CustomClipRect", and for the glow of hot
+// glass "_Heat" (0..1) or, without it, "_HotColor" and "_ColdColor": a part coloured on the
+// line between the two (as it cools) glows by how near it is to the hot end.
 // Limitations: no shadows, one fixed light; clipping is rectangular (masks, clip rects).
+//
+// At most two frames are in flight: each frame leaves a fence and the next one waits for the
+// one before, so a driver that works behind the calls never queues up more.
 #pragma once
 
 #include <memory>
@@ -22,6 +32,7 @@
 class Camera;
 class GlProgram;
 class GpuCache;
+struct OutlineCache;
 class InterfacePainter;
 class QuadBatch;
 class TextAtlas;
@@ -59,19 +70,25 @@ private:
 
     void DrawCameraPass(World& world, const Camera& camera, int width, int height);
     void DrawMesh(const DrawItem& item, const Camera& camera);
-    void DrawOutline(const DrawItem& item, const Camera& camera, unsigned vao, int indexCount);
+    void DrawGlass(const DrawItem& item, const Camera& camera, unsigned vao, int indexCount);
+    void DrawOutline(const DrawItem& item, const Camera& camera);
+    void WaitForEarlierFrames();
     void DrawSprite(const DrawItem& item, const Matrix4x4& viewProjection);
     void DrawParticles(const DrawItem& item, const Camera& camera, const Matrix4x4& viewProjection);
 
     std::unique_ptr<GlProgram> _glass;
     std::unique_ptr<GlProgram> _surface;
-    std::unique_ptr<GlProgram> _outline;
+    std::unique_ptr<GlProgram> _depth;
     std::unique_ptr<GlProgram> _quadProgram;
     std::unique_ptr<GpuCache> _cache;
     std::unique_ptr<QuadBatch> _quads;
     std::unique_ptr<InterfacePainter> _interface;
     TextAtlas* _text = nullptr;
     std::vector<DrawItem> _items;
+    std::vector<DrawItem> _blended;  // this pass's blended items, farthest first
+    std::unique_ptr<OutlineCache> _outlines;
+    unsigned _environment = 0;  // the workshop cube map
+    void* _fences[2] = {nullptr, nullptr};
     FrameStats _stats;
     float _time = 0.f;
     int _width = 0;

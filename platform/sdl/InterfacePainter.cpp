@@ -124,9 +124,20 @@ void InterfacePainter::Draw(World& world, const Camera* camera,
     _pixelProjection[2][2] = 0.f;
     _pixelProjection[3] = Vector4(-1.f, -1.f, 0.f, 1.f);
 
-    Canvas::CollectDrawList(world, _elements);
+    if (!_prepared) Prepare(world, _renderer._width, _renderer._height);
+    _prepared = false;
     std::vector<bool> drawn(items.size(), false);
-    for (const UIDrawItem& item : _elements) {
+    // Models under a covering element are not drawn either, nor listed as left over.
+    for (size_t i = 0; i < _firstShown; ++i) {
+        const UIDrawItem& item = _elements[i];
+        if (item.What != UIDrawItem::Kind::Model || !item.ModelRoot) continue;
+        for (size_t j = 0; j < items.size(); ++j) {
+            const Transform& t = items[j].Renderer->transform();
+            if (&t == item.ModelRoot || t.IsChildOf(*item.ModelRoot)) drawn[j] = true;
+        }
+    }
+    for (size_t index = _firstShown; index < _elements.size(); ++index) {
+        const UIDrawItem& item = _elements[index];
         if (item.What == UIDrawItem::Kind::Model) {
             if (camera) DrawModel(item, *camera, items, drawn);
             continue;
@@ -165,6 +176,62 @@ void InterfacePainter::Draw(World& world, const Camera* camera,
             it = _frame - it->second.LastUsed > 120 ? _layouts.erase(it) : std::next(it);
         }
     }
+}
+
+bool InterfacePainter::Prepare(World& world, int width, int height) {
+    Canvas::CollectDrawList(world, _elements);
+    _prepared = true;
+    _firstShown = 0;
+    const float w = static_cast<float>(std::max(1, width));
+    const float h = static_cast<float>(std::max(1, height));
+    for (size_t i = _elements.size(); i-- > 0;) {
+        if (CoversScreen(_elements[i], w, h)) {
+            _firstShown = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InterfacePainter::IsOpaque(const std::shared_ptr<const Texture>& texture) {
+    OpaqueTexture& entry = _opaque[texture.get()];
+    if (entry.Source.lock() == texture && entry.Version == texture->Version()) return entry.Opaque;
+    entry.Source = texture;
+    entry.Version = texture->Version();
+    entry.Opaque = true;
+    const std::vector<uint8_t>& pixels = texture->Pixels();
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        if (pixels[i] != 255) {
+            entry.Opaque = false;
+            break;
+        }
+    }
+    return entry.Opaque;
+}
+
+bool InterfacePainter::CoversScreen(const UIDrawItem& item, float width, float height) {
+    if (item.What != UIDrawItem::Kind::Graphic || !item.Element) return false;
+    const auto* image = dynamic_cast<const Image*>(item.Element);
+    if (!image || item.FinalColor.a < 1.f) return false;
+    if (image->ImageType == Image::Type::Filled && image->FillAmount() < 1.f) return false;
+    const auto texture = SpriteTexture(image->SpriteName);
+    if (texture && (image->PreserveAspect || !IsOpaque(texture))) return false;
+    // Only an element drawn straight (no rotation) can be told to cover the screen.
+    const Matrix4x4& m = item.LocalToScreen;
+    if (std::fabs(m[0][1]) > 1e-4f || std::fabs(m[1][0]) > 1e-4f) return false;
+    const Rect& r = item.LocalRect;
+    const Vector4 a = m * Vector4(r.X, r.Y, 0.f, 1.f);
+    const Vector4 b = m * Vector4(r.X + r.Width, r.Y + r.Height, 0.f, 1.f);
+    Rect screen{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    if (item.Clipped) {
+        const float x0 = std::max(screen.X, item.ClipRect.X);
+        const float y0 = std::max(screen.Y, item.ClipRect.Y);
+        const float x1 = std::min(screen.X + screen.Width, item.ClipRect.X + item.ClipRect.Width);
+        const float y1 = std::min(screen.Y + screen.Height, item.ClipRect.Y + item.ClipRect.Height);
+        screen = Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+    return screen.X <= 0.f && screen.Y <= 0.f && screen.X + screen.Width >= width &&
+           screen.Y + screen.Height >= height;
 }
 
 void InterfacePainter::DrawImage(const UIDrawItem& item, const Image& image) {

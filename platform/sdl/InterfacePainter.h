@@ -31,6 +31,13 @@ public:
     // flat elements are drawn. Called by the renderer once per frame.
     void Draw(World& world, const Camera* camera, const std::vector<DrawItem>& items);
 
+    // Collects this frame's canvas items (before any camera pass) and finds the last opaque
+    // element that covers the whole screen: nothing under it is drawn. True when there is one,
+    // so the passes before the interface's may be left out too.
+    bool Prepare(World& world, int width, int height);
+    // Canvas items left out this frame because an opaque full-screen element covers them.
+    int Covered() const { return static_cast<int>(_firstShown); }
+
 private:
     struct CachedLayout {
         TextAtlas::Layout Layout;
@@ -48,11 +55,21 @@ private:
     void DrawModel(const UIDrawItem& item, const Camera& camera, const std::vector<DrawItem>& items,
                    std::vector<bool>& drawn);
     std::shared_ptr<const Texture> SpriteTexture(const std::string& name);
+    bool CoversScreen(const UIDrawItem& item, float width, float height);
+    bool IsOpaque(const std::shared_ptr<const Texture>& texture);
     const TextAtlas::Layout& LayOut(const Text& text, int face, float pixelSize, float wrap);
 
     GlRenderer& _renderer;
     Matrix4x4 _pixelProjection{1.f};
     std::vector<UIDrawItem> _elements;  // this frame's canvas items, reused
+    size_t _firstShown = 0;             // the first item not covered by a later one
+    bool _prepared = false;
+    struct OpaqueTexture {
+        uint64_t Version = 0;
+        bool Opaque = false;
+        std::weak_ptr<const Texture> Source;
+    };
+    std::unordered_map<const Texture*, OpaqueTexture> _opaque;
     std::unordered_set<std::string> _missingSprites;
     std::unordered_map<std::string, CachedLayout> _layouts;
     int _frame = 0;

@@ -50,6 +50,16 @@ void RequestEsContext(int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
 
+// Mesa's CPU rasterisers (llvmpipe, softpipe, swrast) pay for every sample of multisampling.
+bool IsSoftwareRenderer(const char* renderer) {
+    if (!renderer) return false;
+    const std::string name(renderer);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (name.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 const std::string& SdlWindow::LastError() {
@@ -89,8 +99,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Settings& settings) {
     if (settings.Resizable && !settings.Offscreen) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.Offscreen) flags |= SDL_WINDOW_HIDDEN;
 
-    // Multisampling smooths the glass outlines on a real GPU; the software rasteriser pays for
-    // every sample, so offscreen runs go without.
+    // Multisampling smooths edges on a real GPU; a software rasteriser pays for every sample
+    // (2.5 times the frame), so offscreen runs go without and a window on one is made again
+    // without it. The glass outline's dots are smooth either way.
     const int samples = settings.Offscreen ? 0 : 4;
     for (int attempt = samples; attempt >= 0; attempt -= 4) {
         RequestEsContext(attempt);
@@ -99,6 +110,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Settings& settings) {
                              settings.Width, settings.Height, flags);
         if (!window->_window) continue;
         window->_context = SDL_GL_CreateContext(window->_window);
+        if (window->_context && attempt > 0) {
+            SDL_GL_MakeCurrent(window->_window, window->_context);
+            if (IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
+                SDL_GL_DeleteContext(static_cast<SDL_GLContext>(window->_context));
+                window->_context = nullptr;
+                SDL_DestroyWindow(window->_window);
+                window->_window = nullptr;
+                continue;
+            }
+        }
         if (window->_context) break;
         SDL_DestroyWindow(window->_window);
         window->_window = nullptr;

@@ -1,11 +1,12 @@
 // The GLSL ES 3.00 sources of the desktop renderer.
 //
-//   Lit      meshes: "Glass" (the glass objects: fresnel rim, environment gradient, specular,
-//            blink, pattern, clip rectangle) and every other mesh shader (a plain lit surface
-//            that honours "_Color", "_MainColor", "_MainTex" and "_AOTex")
-//   Outline  the "Outline" material: a dotted ring of fixed screen width around the mesh's
-//            silhouette (the mesh's own area is masked out in the stencil buffer first)
-//   Quad     batched quads in any space: interface images and text, sprites, particles
+//   Lit      meshes: "Glass" (the glass objects: see-through with a fresnel rim, reflections of
+//            the workshop from a cube map, tint deepening with the path through the wall, a
+//            glow while hot, blink, pattern, clip rectangle) and every other mesh shader (a
+//            plain lit surface that honours "_Color", "_MainColor", "_MainTex" and "_AOTex")
+//   Depth    the depth-only pass that lets transparent glass show only its nearest wall
+//   Quad     batched quads in any space: interface images and text, sprites, particles, and
+//            the round dots of the "Outline" material
 //
 // Mesh attributes: 0 position, 1 normal, 2 uv, 3 uv2. Vertex colours are data the game reads
 // (pivot markers), so they are not drawn. Quad attributes: 0 position, 1 uv, 2 colour.
@@ -35,7 +36,7 @@ void main() {
 }
 )";
 
-// Shared by the lit fragment shaders: the clip rectangle and a little sky to reflect.
+// Shared by the mesh fragment shaders: the clip rectangle.
 #define GW_FRAGMENT_COMMON                                                                  \
     "#version 300 es\n"                                                                     \
     "precision highp float;\n"                                                              \
@@ -45,16 +46,6 @@ void main() {
     "    if (u_HasClip > 0.5 && (gl_FragCoord.x < _CustomClipRect.x ||\n"                   \
     "        gl_FragCoord.y < _CustomClipRect.y || gl_FragCoord.x > _CustomClipRect.z ||\n" \
     "        gl_FragCoord.y > _CustomClipRect.w)) discard;\n"                               \
-    "}\n"                                                                                   \
-    "vec3 Environment(vec3 dir) {\n"                                                        \
-    "    float up = clamp(dir.y * 0.5 + 0.5, 0.0, 1.0);\n"                                  \
-    "    vec3 floorColor = vec3(0.22, 0.16, 0.12);\n"                                       \
-    "    vec3 horizon = vec3(0.95, 0.86, 0.72);\n"                                          \
-    "    vec3 sky = vec3(0.62, 0.78, 0.98);\n"                                              \
-    "    vec3 c = up < 0.5 ? mix(floorColor, horizon, smoothstep(0.25, 0.5, up))\n"         \
-    "                      : mix(horizon, sky, smoothstep(0.5, 0.9, up));\n"                \
-    "    float window = smoothstep(0.88, 0.95, dir.y) * smoothstep(-0.2, 0.4, dir.x);\n"    \
-    "    return c + window * 0.6;\n"                                                        \
     "}\n"
 
 inline constexpr const char* GlassFragment = GW_FRAGMENT_COMMON R"(
@@ -77,7 +68,11 @@ uniform float u_HasPattern;
 uniform vec4 _Color;
 uniform sampler2D _AOTex;
 uniform float u_HasAO;
-out vec4 o_Color;
+uniform samplerCube u_Environment;  // the workshop around the glass, made in code
+uniform float u_Heat;               // 0 cold .. 1 fresh from the furnace
+uniform vec4 u_HotColor;
+uniform float u_BackFaces;          // 1 while the far wall (seen from inside) is drawn
+out vec4 o_Color;                   // premultiplied: blended with ONE, ONE_MINUS_SRC_ALPHA
 void main() {
     Clip();
     vec3 n = normalize(v_Normal);
@@ -85,31 +80,63 @@ void main() {
     if (!gl_FrontFacing) n = -n;  // the inside of a hollow glass shows through
     vec4 body = u_HasPainted > 0.5 ? _MainColorPainted : _MainColor;
     body *= _Color;
+    float blink = 0.0;
     if (_IsBlinked > 0.5) {
         // A clear pulse, twice a second, between the part's colour and the blink colour.
-        float pulse = 0.5 + 0.5 * sin(u_Time * 12.566);
-        body = mix(body, _BlinkColor, pulse);
-    }
-    if (u_HasPattern > 0.5) {
-        vec4 pattern = texture(_MainTex, v_Uv);
-        float cover = pattern.a * _PatternColor.a;
-        body.rgb = mix(body.rgb, _PatternColor.rgb * pattern.rgb, cover);
-        body.a = max(body.a, cover);
+        blink = 0.5 + 0.5 * sin(u_Time * 12.566);
+        body = mix(body, _BlinkColor, blink);
     }
     float ao = u_HasAO > 0.5 ? texture(_AOTex, v_Uv2).r : 1.0;
-    float facing = clamp(dot(n, v), 0.0, 1.0);
-    float fresnel = pow(1.0 - facing, 3.0);
-    float diffuse = 0.55 + 0.45 * clamp(dot(n, u_LightDirection), 0.0, 1.0);
-    vec3 r = reflect(-v, n);
+    float facing = clamp(abs(dot(n, v)), 0.0, 1.0);
+    // Schlick's approximation for glass (5 % straight on, a mirror at grazing angles).
+    float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
     float reflection = clamp(_Reflection, 0.0, 1.0);
-    vec3 environment = Environment(r);
-    float specular = pow(clamp(dot(r, u_LightDirection), 0.0, 1.0), 60.0);
-    vec3 color = body.rgb * diffuse * ao;
-    color = mix(color, environment, fresnel * (0.25 + 0.5 * reflection));
-    color += specular * (0.35 + 0.65 * reflection);
-    // Glass is see-through where it faces the viewer and dense at its rim.
-    float alpha = clamp(body.a * (0.55 + 0.45 * fresnel) + specular * reflection, 0.0, 1.0);
-    o_Color = vec4(color, alpha);
+    vec3 r = reflect(-v, n);
+    vec3 environment = texture(u_Environment, r).rgb;
+    float specular = pow(clamp(dot(r, u_LightDirection), 0.0, 1.0), 90.0);
+    // Light crosses the wall on a longer path at the rim: the colour deepens there. A clear
+    // tint lets almost everything through; a saturated one holds more back.
+    float path = 1.0 / max(facing, 0.12);
+    float tintLevel = dot(body.rgb, vec3(0.299, 0.587, 0.114));
+    float strength = (0.35 + 0.65 * body.a) * 0.55;
+    float absorb = 1.0 - pow(clamp(tintLevel, 0.02, 0.995), path * strength);
+    absorb = clamp(absorb + body.a * 0.04, 0.0, 0.96);
+    float diffuse = 0.6 + 0.4 * clamp(dot(n, u_LightDirection), 0.0, 1.0);
+    vec3 scattered = body.rgb * diffuse * ao * absorb;
+    float mirror = fresnel * (0.35 + 0.65 * reflection) * (u_BackFaces > 0.5 ? 0.5 : 1.0);
+    vec3 color = scattered + environment * mirror + specular * (0.4 + 0.6 * reflection);
+    float alpha = 1.0 - (1.0 - absorb) * (1.0 - mirror);
+    // Hot glass glows from within, brightest where the wall faces the viewer.
+    float heat = clamp(u_Heat, 0.0, 1.0);
+    heat *= heat;  // the glow fades fast as the glass cools
+    if (heat > 0.0) {
+        vec3 glow = mix(u_HotColor.rgb, vec3(1.0, 0.9, 0.6), 0.25 * facing);
+        color = mix(color, glow * (0.55 + 0.65 * facing) + environment * mirror * 0.3, heat);
+        alpha = mix(alpha, 0.9, heat);
+    }
+    if (u_HasPattern > 0.5) {
+        // The pattern is paint on the surface: it covers what is behind it.
+        vec4 pattern = texture(_MainTex, v_Uv);
+        float cover = pattern.a * _PatternColor.a;
+        vec3 paint = _PatternColor.rgb * pattern.rgb * diffuse * ao + specular * 0.3;
+        color = mix(color, paint, cover);
+        alpha = mix(alpha, 1.0, cover);
+    }
+    if (blink > 0.0 && u_BackFaces < 0.5) {
+        // The blink shows as a solid pulse of its colour on the near wall.
+        color = mix(color, _BlinkColor.rgb * diffuse + specular * 0.3, blink * 0.6);
+        alpha = mix(alpha, 1.0, blink * 0.6);
+    }
+    o_Color = vec4(color, clamp(alpha, 0.0, 1.0));
+}
+)";
+
+// Depth only (the colour mask is off): fills the depth buffer for the passes that follow.
+inline constexpr const char* DepthFragment = GW_FRAGMENT_COMMON R"(
+out vec4 o_Color;
+void main() {
+    Clip();
+    o_Color = vec4(0.0);
 }
 )";
 
@@ -140,38 +167,6 @@ void main() {
     float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 4.0) * 0.15;
     vec3 lit = u_Unlit > 0.5 ? albedo.rgb : albedo.rgb * diffuse * ao + rim;
     o_Color = vec4(lit, albedo.a);
-}
-)";
-
-// The mesh pushed outwards on screen along its normals by u_OutlinePixels.
-inline constexpr const char* OutlineVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-uniform mat4 u_Model;
-uniform mat4 u_ViewProjection;
-uniform mat3 u_NormalMatrix;
-uniform vec2 u_Viewport;
-uniform float u_OutlinePixels;
-void main() {
-    vec4 clip = u_ViewProjection * (u_Model * vec4(a_Position, 1.0));
-    vec4 normal = u_ViewProjection * vec4(normalize(u_NormalMatrix * a_Normal), 0.0);
-    vec2 direction = normal.xy;
-    float length2 = dot(direction, direction);
-    direction = length2 > 1e-10 ? direction * inversesqrt(length2) : vec2(0.0);
-    clip.xy += direction * u_OutlinePixels * 2.0 / u_Viewport * clip.w;
-    gl_Position = clip;
-}
-)";
-
-inline constexpr const char* OutlineFragment = GW_FRAGMENT_COMMON R"(
-uniform vec4 _Color;
-out vec4 o_Color;
-void main() {
-    Clip();
-    // Dots: every other 3-pixel cell of the screen along the ring.
-    vec2 cell = floor(gl_FragCoord.xy / 3.0);
-    if (mod(cell.x + cell.y, 2.0) > 0.5) discard;
-    o_Color = _Color;
 }
 )";
 

@@ -217,3 +217,42 @@ TEST(Lifecycle, LookupFindsActiveObjectsByNameAndTag) {
     EXPECT_EQ(world.FindByInstanceId(hidden.InstanceId()), &hidden);
     EXPECT_NE(a.InstanceId(), hidden.InstanceId());
 }
+
+// The active-in-hierarchy state is kept, not walked: it must follow every activation and every
+// move between parents, through the whole subtree, and callbacks see it already changed.
+TEST(Lifecycle, ActiveInHierarchyFollowsActivationAndReparenting) {
+    Log log;
+    World world;
+    GameObject& root = world.CreateGameObject("Root");
+    GameObject& middle = world.CreateGameObject("Middle", &root.transform());
+    GameObject& leaf = world.CreateGameObject("Leaf", &middle.transform());
+    GameObject& other = world.CreateGameObject("Other");
+    auto& recorder = leaf.AddComponent<Recorder>(log, "leaf");
+    const auto states = [&] {
+        return std::vector<bool>{root.ActiveInHierarchy(), middle.ActiveInHierarchy(),
+                                 leaf.ActiveInHierarchy()};
+    };
+
+    root.SetActive(false);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false}));
+    middle.SetActive(false);
+    root.SetActive(true);
+    EXPECT_EQ(states(), (std::vector<bool>{true, false, false})) << "middle's own flag holds";
+    middle.SetActive(true);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true}));
+
+    other.SetActive(false);
+    log.clear();
+    middle.transform().SetParent(&other.transform());
+    EXPECT_FALSE(middle.ActiveInHierarchy());
+    EXPECT_FALSE(leaf.ActiveInHierarchy()) << "moved under an inactive parent";
+    EXPECT_FALSE(recorder.IsActiveAndEnabled());
+    EXPECT_EQ(log, (Log{"leaf.OnDisable"}));
+    middle.transform().SetParent(nullptr);
+    EXPECT_TRUE(leaf.ActiveInHierarchy()) << "a root again";
+
+    GameObject& born = world.CreateGameObject("Born", &other.transform());
+    EXPECT_FALSE(born.ActiveInHierarchy()) << "created under an inactive parent";
+    other.SetActive(true);
+    EXPECT_TRUE(born.ActiveInHierarchy());
+}
