@@ -1,11 +1,16 @@
-// Event bus cost: one emit to N listeners against a plain loop over std::function and against
-// Boost.Signals2 with N slots, heap allocations per emit (global operator new is counted
-// here), and the registration of an object that implements ten handler interfaces.
+// Event bus cost: one emit to N listeners (1 and 3 as the game's busiest events have, 8 and 64)
+// against a plain loop over std::function and against Boost.Signals2 with N slots, each with
+// one record shared by every emit and with a fresh record made for each emit (as the game
+// does); heap allocations per emit (global operator new is counted here); and the
+// registration of an object that implements ten handler interfaces.
 //
-// Read "per_listener" (time per listener call) and "allocs_per_emit".
+// Read "per_listener" (time per listener call) and "allocs_per_emit". BM_BusOverPlainLoop times
+// the bus and the plain loop side by side in one run and reports their ratio (goal: at most 2
+// at 1 and 3 listeners with a fresh record).
 #include <benchmark/benchmark.h>
 
 #include <boost/signals2.hpp>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
@@ -124,7 +129,7 @@ void BM_GEMP_Emit(benchmark::State& state) {
     benchmark::DoNotOptimize(listeners.front().Count);
     for (PauseListener& l : listeners) GEMP::RemoveAllInterfaceListeners(&l);
 }
-BENCHMARK(BM_GEMP_Emit)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_GEMP_Emit)->Arg(1)->Arg(3)->Arg(8)->Arg(64);
 
 // Most events of the game travel with a null payload: the bus's own cost, no reference count.
 class RestartListener : public IRestartGame {
@@ -146,7 +151,7 @@ void BM_GEMP_EmitNullPayload(benchmark::State& state) {
     benchmark::DoNotOptimize(listeners.front().Count);
     for (RestartListener& l : listeners) GEMP::RemoveAllInterfaceListeners(&l);
 }
-BENCHMARK(BM_GEMP_EmitNullPayload)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_GEMP_EmitNullPayload)->Arg(1)->Arg(3)->Arg(8)->Arg(64);
 
 // The usual form in the game: the sender makes a new record for each emit. Its one
 // allocation (make_shared) is the record's; the delivery adds none.
@@ -163,51 +168,130 @@ void BM_GEMP_EmitNewRecord(benchmark::State& state) {
     benchmark::DoNotOptimize(listeners.front().Count);
     for (PauseListener& l : listeners) GEMP::RemoveAllInterfaceListeners(&l);
 }
-BENCHMARK(BM_GEMP_EmitNewRecord)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_GEMP_EmitNewRecord)->Arg(1)->Arg(3)->Arg(8)->Arg(64);
 
 // --- baselines ------------------------------------------------------------------------------
 
-void BM_PlainFunctionLoop(benchmark::State& state) {
-    std::vector<long> counts(static_cast<std::size_t>(state.range(0)));
-    std::vector<std::function<void(void*)>> functions;
+// The listeners take the record as the bus's handlers do: a reference to its shared_ptr.
+using PlainListener = std::function<void(const std::shared_ptr<GamePause_Message>&)>;
+
+std::vector<PlainListener> PlainListeners(std::vector<long>& counts) {
+    std::vector<PlainListener> functions;
     for (long& count : counts) {
-        functions.emplace_back([&count](void* data) {
-            count += static_cast<GamePause_Message*>(data)->IsPaused ? 1 : 0;
+        functions.emplace_back([&count](const std::shared_ptr<GamePause_Message>& data) {
+            count += data->IsPaused ? 1 : 0;
         });
     }
+    return functions;
+}
+
+void BM_PlainFunctionLoop(benchmark::State& state) {
+    std::vector<long> counts(static_cast<std::size_t>(state.range(0)));
+    const std::vector<PlainListener> functions = PlainListeners(counts);
     auto record = std::make_shared<GamePause_Message>(true);
     {
         Measure measure(state);
         for (auto _ : state) {
-            void* data = record.get();
-            benchmark::DoNotOptimize(data);
-            for (const auto& function : functions) function(data);
+            benchmark::DoNotOptimize(record);
+            for (const auto& function : functions) function(record);
         }
     }
     benchmark::DoNotOptimize(counts.front());
 }
-BENCHMARK(BM_PlainFunctionLoop)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_PlainFunctionLoop)->Arg(1)->Arg(3)->Arg(8)->Arg(64);
+
+void BM_PlainFunctionLoopNewRecord(benchmark::State& state) {
+    std::vector<long> counts(static_cast<std::size_t>(state.range(0)));
+    const std::vector<PlainListener> functions = PlainListeners(counts);
+    {
+        Measure measure(state);
+        for (auto _ : state) {
+            const auto record = std::make_shared<GamePause_Message>(true);
+            for (const auto& function : functions) function(record);
+        }
+    }
+    benchmark::DoNotOptimize(counts.front());
+}
+BENCHMARK(BM_PlainFunctionLoopNewRecord)->Arg(1)->Arg(3)->Arg(8)->Arg(64);
 
 void BM_BoostSignals2(benchmark::State& state) {
     std::vector<long> counts(static_cast<std::size_t>(state.range(0)));
-    boost::signals2::signal<void(void*)> signal;
+    boost::signals2::signal<void(const std::shared_ptr<GamePause_Message>&)> signal;
     for (long& count : counts) {
-        signal.connect([&count](void* data) {
-            count += static_cast<GamePause_Message*>(data)->IsPaused ? 1 : 0;
+        signal.connect([&count](const std::shared_ptr<GamePause_Message>& data) {
+            count += data->IsPaused ? 1 : 0;
         });
     }
     auto record = std::make_shared<GamePause_Message>(true);
     {
         Measure measure(state);
         for (auto _ : state) {
-            void* data = record.get();
-            benchmark::DoNotOptimize(data);
-            signal(data);
+            benchmark::DoNotOptimize(record);
+            signal(record);
         }
     }
     benchmark::DoNotOptimize(counts.front());
 }
-BENCHMARK(BM_BoostSignals2)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_BoostSignals2)->Arg(1)->Arg(3)->Arg(8)->Arg(64);
+
+void BM_BoostSignals2NewRecord(benchmark::State& state) {
+    std::vector<long> counts(static_cast<std::size_t>(state.range(0)));
+    boost::signals2::signal<void(const std::shared_ptr<GamePause_Message>&)> signal;
+    for (long& count : counts) {
+        signal.connect([&count](const std::shared_ptr<GamePause_Message>& data) {
+            count += data->IsPaused ? 1 : 0;
+        });
+    }
+    {
+        Measure measure(state);
+        for (auto _ : state) signal(std::make_shared<GamePause_Message>(true));
+    }
+    benchmark::DoNotOptimize(counts.front());
+}
+BENCHMARK(BM_BoostSignals2NewRecord)->Arg(1)->Arg(3)->Arg(8)->Arg(64);
+
+// The bus and the plain loop in one run, in alternating blocks so both see the same machine:
+// "ratio_new_record" and "ratio_shared_record" are bus time over plain-loop time.
+void BM_BusOverPlainLoop(benchmark::State& state) {
+    const auto listenerCount = static_cast<std::size_t>(state.range(0));
+    GEMP::ClearAllEvents();
+    std::vector<PauseListener> listeners(listenerCount);
+    for (PauseListener& l : listeners) GEMP::AddAllInterfaceListeners(&l);
+    std::vector<long> counts(listenerCount);
+    const std::vector<PlainListener> functions = PlainListeners(counts);
+    const EventPayload shared = std::make_shared<GamePause_Message>(true);
+    const auto sharedRecord = std::make_shared<GamePause_Message>(true);
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBlock = 4096;
+    double bus = 0, plain = 0, busShared = 0, plainShared = 0;
+    const auto time = [](auto&& body) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kBlock; ++i) body();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        bus +=
+            time([] { GEMP::Emit(Events::GamePause, std::make_shared<GamePause_Message>(true)); });
+        plain += time([&] {
+            const auto record = std::make_shared<GamePause_Message>(true);
+            for (const auto& function : functions) function(record);
+        });
+        busShared += time([&] { GEMP::Emit(Events::GamePause, shared); });
+        plainShared += time([&] {
+            benchmark::DoNotOptimize(sharedRecord);
+            for (const auto& function : functions) function(sharedRecord);
+        });
+    }
+    const double emits = static_cast<double>(state.iterations()) * kBlock;
+    state.counters["bus_ns"] = bus / emits * 1e9;
+    state.counters["plain_ns"] = plain / emits * 1e9;
+    state.counters["ratio_new_record"] = plain > 0 ? bus / plain : 0;
+    state.counters["ratio_shared_record"] = plainShared > 0 ? busShared / plainShared : 0;
+    benchmark::DoNotOptimize(counts.front());
+    benchmark::DoNotOptimize(listeners.front().Count);
+    for (PauseListener& l : listeners) GEMP::RemoveAllInterfaceListeners(&l);
+}
+BENCHMARK(BM_BusOverPlainLoop)->Arg(1)->Arg(3)->Arg(5)->Arg(8);
 
 // --- registration ---------------------------------------------------------------------------
 

@@ -1,11 +1,15 @@
 // The cost of re-morphing a glass part (every frame the blow button is held or the glass is
-// rolled) against the memory-bound floor: a plain copy of the same vertex array.
+// rolled) against memory-bound floors: a plain copy of the one position array, and a copy that
+// moves the same arrays the morph reads and writes (the base positions and normals and the
+// two targets' offsets read, positions and normals written). BM_MorphOverCopy times the morph
+// and both floors side by side in one run and reports the ratios.
 //
 //   bench_glass_morph                      all cases
 //   bench_glass_morph --benchmark_filter=Copy|TwoTargets
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -79,6 +83,47 @@ void BM_CopyVertexArray(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyVertexArray);
 
+// The arrays a two-target morph with normals touches, moved without the arithmetic: the six
+// inputs read (the offsets summed into lanes so the reads stay), the two outputs written.
+struct MorphArrays {
+    std::vector<Vector3> Base, BaseNormals, Dif0, Dif1, DifNormals0, DifNormals1;
+    std::vector<Vector3> Positions, Normals;
+
+    explicit MorphArrays(const Part& part)
+        : Base(part.Base->Vertices()),
+          BaseNormals(part.Base->Normals()),
+          Positions(Base.size()),
+          Normals(Base.size()) {
+        for (size_t i = 0; i < Base.size(); ++i) {
+            Dif0.push_back(part.Gather->Vertices()[i] - Base[i]);
+            Dif1.push_back(part.Rolled->Vertices()[i] - Base[i]);
+            DifNormals0.push_back(part.Gather->Normals()[i] - BaseNormals[i]);
+            DifNormals1.push_back(part.Rolled->Normals()[i] - BaseNormals[i]);
+        }
+    }
+
+    void Copy() {
+        std::copy(Base.begin(), Base.end(), Positions.begin());
+        std::copy(BaseNormals.begin(), BaseNormals.end(), Normals.begin());
+        Vector3 lanes(0.f);
+        for (size_t i = 0; i < Base.size(); ++i)
+            lanes += Dif0[i] + Dif1[i] + DifNormals0[i] + DifNormals1[i];
+        benchmark::DoNotOptimize(lanes);
+        benchmark::DoNotOptimize(Positions.data());
+        benchmark::DoNotOptimize(Normals.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+void BM_CopyMorphArrays(benchmark::State& state) {
+    const Part part = MakePart(true);
+    MorphArrays arrays(part);
+    for (auto _ : state) arrays.Copy();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kVertices * sizeof(Vector3) *
+                            8);
+}
+BENCHMARK(BM_CopyMorphArrays);
+
 // Both targets weighted (the glass while it is blown and rolled): positions, bounds, normals.
 void BM_UpdateMorph_TwoTargets(benchmark::State& state) {
     World world;
@@ -120,6 +165,41 @@ void BM_SetMorphTargetsValue_BlowStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetMorphTargetsValue_BlowStep);
+
+// The morph and both floors in alternating blocks, so all three see the same machine.
+void BM_MorphOverCopy(benchmark::State& state) {
+    World world;
+    const Part part = MakePart(true);
+    MeshMorphing& morph = AddMorphing(world, part.Base, part.Gather, part.Rolled);
+    MorphArrays arrays(part);
+    std::vector<Vector3> single(part.Base->Vertices().size());
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBlock = 256;
+    double morphing = 0, same = 0, one = 0;
+    const auto time = [](auto&& body) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kBlock; ++i) body();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        morphing += time([&] {
+            morph.UpdateMorph();
+            benchmark::ClobberMemory();
+        });
+        same += time([&] { arrays.Copy(); });
+        one += time([&] {
+            const std::vector<Vector3>& source = part.Base->Vertices();
+            std::copy(source.begin(), source.end(), single.begin());
+            benchmark::DoNotOptimize(single.data());
+            benchmark::ClobberMemory();
+        });
+    }
+    const double runs = static_cast<double>(state.iterations()) * kBlock;
+    state.counters["morph_us"] = morphing / runs * 1e6;
+    state.counters["over_same_arrays"] = same > 0 ? morphing / same : 0;
+    state.counters["over_one_array"] = one > 0 ? morphing / one : 0;
+}
+BENCHMARK(BM_MorphOverCopy);
 
 // The largest shipped body (1,800 vertices).
 void BM_UpdateMorph_ShippedRoundBody(benchmark::State& state) {

@@ -271,8 +271,11 @@ std::vector<uint8_t> Draw(std::string_view name, int size) {
 }
 
 void RegisterAll() {
+    // Drawn when a pattern is first shown: a headless run never draws one.
     for (const Pattern& p : kPatterns) {
-        auto texture = Texture::Create(std::string(p.Name), Size, Size, Draw(p.Name));
+        const std::string_view name = p.Name;
+        auto texture =
+            Texture::Deferred(std::string(name), Size, Size, [name] { return Draw(name); });
         texture->Wrap = Texture::WrapMode::Repeat;
         texture->Filter = Texture::FilterMode::Bilinear;
         Texture::Register(std::string(p.Name), std::move(texture));

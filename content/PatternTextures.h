@@ -16,8 +16,9 @@ std::vector<std::string_view> Names();
 // RGBA8 pixels (size × size, bottom row first, as textures are addressed) of a pattern;
 // empty for a name that is not made here. Tiles seamlessly along u.
 std::vector<uint8_t> Draw(std::string_view name, int size = Size);
-// Draws every pattern and registers it as a Texture under its name (repeating, bilinear).
-// Called by content/ at start-up, before the catalogue loads its pattern textures.
+// Registers every pattern as a Texture under its name (repeating, bilinear), drawn when its
+// pixels are first read. Called by content/ at start-up, before the catalogue loads its
+// pattern textures.
 void RegisterAll();
 
 }  // namespace PatternTextures

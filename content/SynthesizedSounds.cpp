@@ -7,7 +7,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/Audio.h"
 
@@ -459,6 +463,25 @@ const std::array<Recipe, 15>& Recipes() {
     return recipes;
 }
 
+// The background makers of the sounds; joined when the program ends.
+class SoundWorkers {
+public:
+    ~SoundWorkers() {
+        for (std::thread& t : _threads) {
+            if (t.joinable()) t.join();
+        }
+    }
+    void Start(std::function<void()> work) { _threads.emplace_back(std::move(work)); }
+
+private:
+    std::vector<std::thread> _threads;
+};
+
+SoundWorkers& Workers() {
+    static SoundWorkers workers;
+    return workers;
+}
+
 }  // namespace
 
 namespace SynthesizedSounds {
@@ -484,9 +507,18 @@ std::vector<float> Synthesize(std::string_view name) {
 }
 
 void RegisterAll() {
+    // Start-up does not wait for the sounds: each is made when first played, or earlier by a
+    // worker that makes them all in the background, the music (which starts at once) first.
+    std::vector<std::shared_ptr<AudioClip>> clips;
     for (const Recipe& r : Recipes()) {
-        AudioClips::Register(AudioClip::FromSamples(std::string(r.Name), 1, SampleRate, r.Make()));
+        auto clip = AudioClip::Deferred(std::string(r.Name), 1, SampleRate, r.Make);
+        AudioClips::Register(clip);
+        clips.push_back(std::move(clip));
     }
+    std::rotate(clips.begin(), clips.end() - 1, clips.end());  // the table ends with the music
+    Workers().Start([clips = std::move(clips)] {
+        for (const auto& clip : clips) clip->Prepare();
+    });
 }
 
 }  // namespace SynthesizedSounds

@@ -19,8 +19,9 @@ std::vector<std::string_view> Names();
 bool IsLoop(std::string_view name);
 // The samples of one sound; empty for a name that is not made here. Deterministic.
 std::vector<float> Synthesize(std::string_view name);
-// Synthesizes every sound and registers it as an AudioClip under its name. Called by content/
-// at start-up, before the audio catalogue loads its clips (a few hundred milliseconds of work).
+// Registers every sound as an AudioClip under its name, made when first played or before by
+// a background worker (a few hundred milliseconds of work start-up no longer waits for).
+// Called by content/ at start-up, before the audio catalogue loads its clips.
 void RegisterAll();
 
 }  // namespace SynthesizedSounds

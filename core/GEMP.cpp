@@ -81,7 +81,7 @@ struct GEMPEvent::WalkScope {
         ++GEMP::_deliveryDepth;
     }
     ~WalkScope() {
-        if (--Event._walking == 0) Event._retired.clear();
+        if (--Event._walking == 0 && !Event._retired.empty()) Event._retired.clear();
         if (--GEMP::_deliveryDepth == 0 && GEMP::_cleanupPending) GEMP::EndOfDeliveries();
     }
 };
@@ -165,7 +165,10 @@ struct GEMP::State {
 
 GEMP::State& GEMP::Data() {
     // Never freed: objects destroyed during static destruction may still remove themselves.
-    if (!_state) _state = new State();
+    if (!_state) {
+        _state = new State();
+        _events = _state->EventList.data();
+    }
     return *_state;
 }
 
@@ -182,12 +185,8 @@ const GEMPEvent* GEMP::FindEvent(Events type) {
 
 // --- emitting -------------------------------------------------------------------------------
 
-void GEMP::Emit(Events type, EventPayload data) {
-    if (!_state || !IsKnownEvent(type)) return;
-    GEMPEvent* event = _state->EventList[static_cast<std::size_t>(type)].get();
-    if (!event) return;
-    if (LogSystem::Passes(LogSystem::LogImportance::events)) LogSystem::Log(type);
-    event->Invoke(data);
+void GEMP::LogEmit(Events type) {
+    LogSystem::Log(type);
 }
 
 // --- registration ---------------------------------------------------------------------------

@@ -49,6 +49,7 @@
 
 #include <boost/container/flat_map.hpp>
 
+#include "core/LogSystem.h"
 #include "core/events/EventMessages.h"
 #include "core/events/EventPayload.h"
 #include "core/events/Events.h"
@@ -147,8 +148,12 @@ public:
     };
 
     // Delivers `type` with `data` (may be null) to its listeners and returns when the last one
-    // has returned. An event nobody ever subscribed to does nothing and logs nothing.
-    static void Emit(Events type, EventPayload data = {});
+    // has returned. An event nobody ever subscribed to does nothing and logs nothing. A record
+    // made for the emit (a temporary) lives until the emit returns; a payload held by the
+    // sender is copied first, so a listener that drops the sender's reference cannot free it.
+    static void Emit(Events type);
+    static void Emit(Events type, EventPayload&& data);
+    static void Emit(Events type, const EventPayload& data);
 
     // Subscribes every handler `obj` implements (priority and subscription per
     // DeclareHandler). Throws InvalidOperationError for a declared priority below 1; the
@@ -211,11 +216,36 @@ private:
     static void SilenceInWalkedTables(uint64_t serial) noexcept;
     static void EndOfDeliveries() noexcept;
     static void LogWrongRecord(const GEMPEvent& event, const EventPayload& data);
+    // The table `type` delivers to, or null (no object ever subscribed); writes the trace line.
+    static GEMPEvent* Deliverable(Events type) {
+        if (!_events || !IsKnownEvent(type)) return nullptr;
+        GEMPEvent* event = _events[static_cast<std::size_t>(type)].get();
+        if (event && LogSystem::Passes(LogSystem::LogImportance::events)) LogEmit(type);
+        return event;
+    }
+    static void LogEmit(Events type);
 
-    static inline State* _state = nullptr;       // created on first use, never freed
+    static inline State* _state = nullptr;  // created on first use, never freed
+    static inline std::unique_ptr<GEMPEvent>* _events = nullptr;  // _state's tables by value
     static inline int _deliveryDepth = 0;        // deliveries in progress (nested emits count)
     static inline bool _cleanupPending = false;  // tables of ClearAllEvents left to free
 };
+
+inline void GEMP::Emit(Events type) {
+    static const EventPayload none{};
+    if (GEMPEvent* event = Deliverable(type)) event->Invoke(none);
+}
+
+inline void GEMP::Emit(Events type, EventPayload&& data) {
+    if (GEMPEvent* event = Deliverable(type)) event->Invoke(data);
+}
+
+inline void GEMP::Emit(Events type, const EventPayload& data) {
+    if (GEMPEvent* event = Deliverable(type)) {
+        const EventPayload held(data);
+        event->Invoke(held);
+    }
+}
 
 template <class T>
 requires std::derived_from<T, IEventBase>

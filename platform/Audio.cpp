@@ -98,17 +98,51 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frames, int c
     return std::make_shared<AudioClip>(std::move(name), channels, frequency, std::move(data));
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels, int frequency,
-                                                  std::vector<float> interleaved) {
-    if (!ValidFormat(name, channels, frequency)) return nullptr;
+namespace {
+
+void CleanSamples(const std::string& name, int channels, std::vector<float>& interleaved) {
     for (float& s : interleaved) s = CleanSample(s);
     const size_t partial = interleaved.size() % static_cast<size_t>(channels);
     if (partial != 0) {
         Warn("AudioClip '" + name + "': the samples end inside a frame; padded with silence");
         interleaved.resize(interleaved.size() + static_cast<size_t>(channels) - partial, 0.f);
     }
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels, int frequency,
+                                                  std::vector<float> interleaved) {
+    if (!ValidFormat(name, channels, frequency)) return nullptr;
+    CleanSamples(name, channels, interleaved);
     return std::make_shared<AudioClip>(std::move(name), channels, frequency,
                                        std::move(interleaved));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, int channels, int frequency,
+                                               std::function<std::vector<float>()> make) {
+    if (!ValidFormat(name, channels, frequency)) return nullptr;
+    auto clip =
+        std::make_shared<AudioClip>(std::move(name), channels, frequency, std::vector<float>{});
+    if (make) {
+        clip->_make = std::move(make);
+        clip->_prepared = false;
+    }
+    return clip;
+}
+
+void AudioClip::Prepare() const {
+    if (_prepared.load(std::memory_order_acquire)) return;
+    std::call_once(_made, [this] {
+        std::vector<float> samples = _make();
+        CleanSamples(_name, _channels, samples);
+        _data = std::move(samples);
+        _prepared.store(true, std::memory_order_release);
+    });
+}
+
+bool AudioClip::IsPrepared() const {
+    return _prepared.load(std::memory_order_acquire);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples16(std::string name, int channels, int frequency,
@@ -121,6 +155,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples16(std::string name, int channe
 }
 
 bool AudioClip::SetData(const std::vector<float>& interleaved, int offsetFrames) {
+    Prepare();
     const size_t offset =
         static_cast<size_t>(std::max(offsetFrames, 0)) * static_cast<size_t>(_channels);
     if (offsetFrames < 0 || offset + interleaved.size() > _data.size()) {
@@ -132,6 +167,7 @@ bool AudioClip::SetData(const std::vector<float>& interleaved, int offsetFrames)
 }
 
 std::vector<int16_t> AudioClip::ToInt16() const {
+    Prepare();
     std::vector<int16_t> out(_data.size());
     for (size_t i = 0; i < _data.size(); ++i) {
         out[i] =

@@ -7,8 +7,11 @@
 // Sections: [Clips], [Mixer], [Sources], [Backend hook].
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,15 +35,30 @@ public:
                                                   std::vector<float> interleaved);
     static std::shared_ptr<AudioClip> FromSamples16(std::string name, int channels, int frequency,
                                                     const std::vector<int16_t>& interleaved);
+    // A clip whose samples `make` gives when they are first needed (its length or its data is
+    // read, or Prepare is called), once, on whichever thread asks first; cleaned as in
+    // FromSamples. For sounds made in code: start-up need not wait for them.
+    static std::shared_ptr<AudioClip> Deferred(std::string name, int channels, int frequency,
+                                               std::function<std::vector<float>()> make);
+    // Makes the samples of a deferred clip now (a worker may do it ahead of use).
+    void Prepare() const;
+    // False for a deferred clip whose samples are not made yet.
+    bool IsPrepared() const;
 
     const std::string& Name() const { return _name; }
     int Frequency() const { return _frequency; }
     int Channels() const { return _channels; }
     // Frames (samples per channel).
-    int Samples() const { return static_cast<int>(_data.size() / static_cast<size_t>(_channels)); }
+    int Samples() const {
+        Prepare();
+        return static_cast<int>(_data.size() / static_cast<size_t>(_channels));
+    }
     // Seconds.
     float Length() const { return static_cast<float>(Samples()) / static_cast<float>(_frequency); }
-    const std::vector<float>& Data() const { return _data; }
+    const std::vector<float>& Data() const {
+        Prepare();
+        return _data;
+    }
     // Overwrites frames from `offsetFrames` on (cleaned as in FromSamples); false, with a
     // warning, when the data does not fit. For content/, before the clip is played.
     bool SetData(const std::vector<float>& interleaved, int offsetFrames = 0);
@@ -54,7 +72,11 @@ private:
     std::string _name;
     int _channels;
     int _frequency;
-    std::vector<float> _data;
+    mutable std::vector<float> _data;
+    // Deferred clips: what makes the samples, and whether it has run.
+    std::function<std::vector<float>()> _make;
+    mutable std::once_flag _made;
+    mutable std::atomic<bool> _prepared{true};
 };
 
 // The game's sound resources by name (content/ registers its synthesized clips at start-up).

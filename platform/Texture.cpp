@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/Log.h"
 
@@ -67,7 +68,31 @@ std::shared_ptr<Texture> Texture::Create(std::string name, int width, int height
     return Create(std::move(name), width, height, std::move(rgba));
 }
 
+std::shared_ptr<Texture> Texture::Deferred(std::string name, int width, int height,
+                                           std::function<std::vector<uint8_t>()> make) {
+    const size_t bytes = width > 0 && height > 0
+                             ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4u
+                             : 0u;
+    auto texture = Create(std::move(name), width, height, std::vector<uint8_t>(bytes, 255));
+    if (make) texture->_make = std::move(make);
+    return texture;
+}
+
+void Texture::Prepare() const {
+    if (!_make) return;
+    std::vector<uint8_t> rgba = std::exchange(_make, nullptr)();
+    if (rgba.size() != _pixels.size()) {
+        PlatformLog::Write(LogLevel::Warning,
+                           "Texture '" + _name + "': " + std::to_string(rgba.size()) +
+                               " bytes of pixels for " + std::to_string(_pixels.size()) +
+                               " expected; filled with white");
+        return;
+    }
+    _pixels = std::move(rgba);
+}
+
 Color Texture::GetPixel(int x, int y) const {
+    Prepare();
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
     const uint8_t* p =
@@ -78,6 +103,7 @@ Color Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, Color color) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    Prepare();
     uint8_t* p =
         &_pixels[(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) *
                  4u];
@@ -89,6 +115,7 @@ void Texture::SetPixel(int x, int y, Color color) {
 }
 
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
+    Prepare();
     if (rgba.size() != _pixels.size()) {
         PlatformLog::Write(LogLevel::Warning, "Texture '" + _name + "': SetPixels with " +
                                                   std::to_string(rgba.size()) + " bytes for " +

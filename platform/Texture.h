@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,12 +25,22 @@ public:
                                            std::vector<uint8_t> rgba);
     // A texture filled with one colour (content/ starts procedural textures this way).
     static std::shared_ptr<Texture> Create(std::string name, int width, int height, Color fill);
+    // A texture of `width` × `height` whose pixels `make` gives when they are first read
+    // (checked as by the constructor), once. For textures made in code that a run may never
+    // draw (a headless run draws none).
+    static std::shared_ptr<Texture> Deferred(std::string name, int width, int height,
+                                             std::function<std::vector<uint8_t>()> make);
+    // False while a deferred texture's pixels are not made yet.
+    bool IsPrepared() const { return !_make; }
 
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
     int Width() const { return _width; }
     int Height() const { return _height; }
-    const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    const std::vector<uint8_t>& Pixels() const {
+        Prepare();
+        return _pixels;
+    }
 
     // Coordinates outside the texture are clamped to its edge.
     Color GetPixel(int x, int y) const;
@@ -52,9 +63,12 @@ public:
     static void Unregister(std::string_view name);
 
 private:
+    void Prepare() const;
+
     std::string _name;
     int _width = 1;
     int _height = 1;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
+    mutable std::function<std::vector<uint8_t>()> _make;  // deferred pixels, until made
     uint64_t _version = 1;
 };

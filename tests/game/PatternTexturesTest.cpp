@@ -81,6 +81,8 @@ TEST(PatternTextures, RegistersEveryTextureByItsName) {
         ASSERT_TRUE(texture) << name;
         EXPECT_EQ(texture->Width(), PatternTextures::Size);
         EXPECT_EQ(texture->Wrap, Texture::WrapMode::Repeat);
+        EXPECT_FALSE(texture->IsPrepared()) << "drawn only when first shown";
+        EXPECT_EQ(texture->Pixels(), PatternTextures::Draw(name)) << name;
     }
     EXPECT_TRUE(PatternTextures::Draw("no such pattern").empty());
 }

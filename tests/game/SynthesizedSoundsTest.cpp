@@ -99,7 +99,8 @@ TEST(SynthesizedSounds, RegistersEveryClipByItsName) {
         ASSERT_TRUE(clip) << name;
         EXPECT_EQ(clip->Channels(), 1);
         EXPECT_EQ(clip->Frequency(), SynthesizedSounds::SampleRate);
-        EXPECT_GT(clip->Samples(), 0);
+        // Made later (first play or the worker), but the same samples as made at once.
+        EXPECT_EQ(clip->Data(), SynthesizedSounds::Synthesize(name)) << name;
     }
     AudioClips::Clear();
 }

@@ -2,9 +2,11 @@
 // backend sees it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -281,3 +283,27 @@ TEST_F(AudioTest, DestroyingASourceReleasesItsVoices) {
 }
 
 }  // namespace
+
+TEST(AudioClip, ADeferredClipIsMadeOnceWhenFirstNeededAndCleanedLikeAnyOther) {
+    std::atomic<int> made{0};
+    const std::vector<float> raw{0.5f, std::numeric_limits<float>::quiet_NaN(), 2.f, -0.25f, 0.1f};
+    auto clip = AudioClip::Deferred("Deferred", 2, 22050, [&] {
+        ++made;
+        return raw;
+    });
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->IsPrepared());
+    EXPECT_EQ(clip->Name(), "Deferred");
+    EXPECT_EQ(made, 0) << "nothing is made before it is needed";
+
+    // Two threads asking at once still make it once.
+    std::thread other([&] { clip->Prepare(); });
+    const int frames = clip->Samples();
+    other.join();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(clip->IsPrepared());
+    const auto plain = AudioClip::FromSamples("Plain", 2, 22050, raw);
+    EXPECT_EQ(frames, plain->Samples()) << "padded to whole frames";
+    EXPECT_EQ(clip->Data(), plain->Data()) << "cleaned the same way";
+    EXPECT_EQ(made, 1);
+}

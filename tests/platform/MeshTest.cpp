@@ -193,3 +193,22 @@ TEST(Texture, IsFoundByItsRegisteredName) {
     Texture::Unregister("Patterns/Stripes");
     EXPECT_EQ(Texture::Find("Patterns/Stripes"), nullptr);
 }
+
+TEST(Texture, ADeferredTextureDrawsItsPixelsOnceWhenFirstRead) {
+    int drawn = 0;
+    auto texture = Texture::Deferred("Later", 2, 1, [&] {
+        ++drawn;
+        return std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8};
+    });
+    EXPECT_EQ(texture->Width(), 2);
+    EXPECT_EQ(texture->Height(), 1);
+    EXPECT_FALSE(texture->IsPrepared());
+    EXPECT_EQ(drawn, 0) << "its size needs no pixels";
+    EXPECT_EQ(texture->Pixels(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(texture->GetPixel(1, 0).r, 5.f / 255.f);
+    EXPECT_EQ(drawn, 1);
+
+    // Pixels of the wrong size leave the texture white, as the constructor does.
+    auto wrong = Texture::Deferred("Wrong", 1, 1, [] { return std::vector<uint8_t>{1, 2}; });
+    EXPECT_EQ(wrong->Pixels(), (std::vector<uint8_t>{255, 255, 255, 255}));
+}
