@@ -42,6 +42,8 @@ function(gw_test_suite name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "GW_SOURCE_DIR=${CMAKE_SOURCE_DIR};GW_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    # A test that calls GTEST_SKIP (no GL context, no audio device) is reported as skipped.
+    PROPERTIES ENVIRONMENT "GW_SOURCE_DIR=${CMAKE_SOURCE_DIR};GW_BINARY_DIR=${CMAKE_BINARY_DIR}"
+               SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   add_dependencies(${name} gw_assets)
 endfunction()

@@ -224,7 +224,7 @@ const Button* BlowButton(const UserInterface& ui) {
 
 // [The hints] ----------------------------------------------------------------------------------
 
-struct HintSpec {
+struct HintEntry {
     TutorialModalType Key;
     const char* Text;
     Gesture Motion;
@@ -232,7 +232,7 @@ struct HintSpec {
 };
 
 // Texts: one short sentence each, saying what to do with what the hand points at.
-constexpr HintSpec kHints[] = {
+constexpr HintEntry kHints[] = {
     {TutorialModalType::AcceptClick,
      "A customer is waiting: tap START!",
      Gesture::Tap,
@@ -361,7 +361,7 @@ Finder TargetOf(UserInterface& ui, TutorialModalType key) {
 }  // namespace
 
 std::string_view HintText(int key) {
-    for (const HintSpec& spec : kHints) {
+    for (const HintEntry& spec : kHints) {
         if (static_cast<int>(spec.Key) == key) return spec.Text;
     }
     return {};
@@ -382,7 +382,7 @@ void Build(UserInterface& ui, Transform& root) {
     group.BlocksRaycasts = false;  // the player plays through it
     group.Interactable = false;
 
-    for (const HintSpec& spec : kHints) {
+    for (const HintEntry& spec : kHints) {
         const int key = static_cast<int>(spec.Key);
         GameObject& hint =
             StretchedElement("TutorialHint_" + std::to_string(key), overlay.transform());

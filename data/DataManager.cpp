@@ -28,13 +28,6 @@ namespace {
 using Importance = LogSystem::LogImportance;
 using Kind = LogSystem::NotificationType;
 
-void LogError(const std::string& text) {
-    LogSystem::Log(text, Importance::veryImportant, Kind::Error);
-}
-void LogWarning(const std::string& text) {
-    LogSystem::Log(text, Importance::veryImportant, Kind::Warning);
-}
-
 // Text from a decrypted save or a reader's message about one, made fit for the log: printable
 // ASCII only (no save text beyond what the message quotes, no invalid UTF-8), and short.
 std::string SafeForLog(std::string_view text) {
@@ -161,7 +154,7 @@ private:
         if (!_encryptor.Encrypt(job.Json, BuildSettings::SavePassPhrase, AES::SaltKey(),
                                 AES::VIKey(), _text, &error)) {
             error = "the save could not be encrypted: " + error;
-            LogError("The game could not be saved: " + error);
+            LogSystem::Error("The game could not be saved: " + error);
             return false;
         }
         // The save being replaced becomes the backup. When nothing changed since it, the
@@ -174,7 +167,7 @@ private:
             }
         }
         if (!Storage::WriteAllTextAtomic(job.SavePath, _text, &error)) {
-            LogError("The game could not be saved (the previous save is kept): " + error);
+            LogSystem::Error("The game could not be saved (the previous save is kept): " + error);
             return false;
         }
         return true;
@@ -234,8 +227,9 @@ bool DataManager::Start() {
     }
 
     if (!_contentErrors.empty()) {
-        for (const std::string& problem : _contentErrors) LogError("Content error: " + problem);
-        LogError("The content document has errors; the game cannot start.");
+        for (const std::string& problem : _contentErrors)
+            LogSystem::Error("Content error: " + problem);
+        LogSystem::Error("The content document has errors; the game cannot start.");
         // Nothing on disk is touched with a broken catalogue: the records stay in memory only.
         _baseData = std::make_unique<BaseDataObject>();
         _playerData = std::make_unique<PlayerPrefsDataObject>();
@@ -284,7 +278,7 @@ const BaseDataObject& DataManager::BaseData() {
 PlayerPrefsDataObject& DataManager::PlayerData() {
     EnsureStarted();
     if (!_playerData) {
-        LogError("Data is null");
+        LogSystem::Error("Data is null");
         _playerData = std::make_unique<PlayerPrefsDataObject>();
     }
     return *_playerData;
@@ -292,7 +286,7 @@ PlayerPrefsDataObject& DataManager::PlayerData() {
 
 void DataManager::SetPlayerData(std::unique_ptr<PlayerPrefsDataObject> data) {
     if (!data) {
-        LogError("Data is null");
+        LogSystem::Error("Data is null");
         return;
     }
     EnsureStarted();
@@ -304,7 +298,7 @@ void DataManager::SetPlayerData(std::unique_ptr<PlayerPrefsDataObject> data) {
 const GameSettingsDataObject& DataManager::GameSettings() {
     EnsureStarted();
     if (!_gameSettings) {
-        LogError("Data is null");
+        LogSystem::Error("Data is null");
         _gameSettings = std::make_unique<GameSettingsDataObject>();
     }
     return *_gameSettings;
@@ -350,7 +344,7 @@ std::string DataManager::EncodePlayerPrefs() {
     std::optional<std::string> text =
         AES::Encrypt(PlayerPrefsJson(), BuildSettings::SavePassPhrase, &error);
     if (!text) {
-        LogError("The save could not be encrypted: " + error);
+        LogSystem::Error("The save could not be encrypted: " + error);
         return {};
     }
     return std::move(*text);
@@ -414,9 +408,10 @@ void DataManager::KeepCorruptFileAside(const std::string& path, std::string_view
     const std::string target = Storage::DataPath(name);
     std::string error;
     if (Storage::Rename(path, target, &error)) {
-        LogWarning("The unreadable save was kept as " + target);
+        LogSystem::Warning("The unreadable save was kept as " + target, {},
+                           Importance::veryImportant);
     } else {
-        LogError("The unreadable save could not be kept aside: " + error);
+        LogSystem::Error("The unreadable save could not be kept aside: " + error);
     }
 }
 
@@ -430,8 +425,9 @@ void DataManager::LoadPlayerPrefs() {
     // No save is being written at start-up: temporary files are left over from a killed one.
     for (const std::string& path : {_playerPrefsPath, _backupPath}) {
         if (const int removed = Storage::RemoveTemporaryFiles(path); removed > 0) {
-            LogWarning("Removed " + std::to_string(removed) +
-                       " temporary file(s) left by an interrupted save of " + path);
+            LogSystem::Warning("Removed " + std::to_string(removed) +
+                                   " temporary file(s) left by an interrupted save of " + path,
+                               {}, Importance::veryImportant);
         }
     }
 
@@ -443,7 +439,7 @@ void DataManager::LoadPlayerPrefs() {
         Saves().SetLastGood(std::move(text));
         return;
     }
-    LogWarning(error);
+    LogSystem::Warning(error, {}, Importance::veryImportant);
     if (Storage::Exists(_playerPrefsPath))
         KeepCorruptFileAside(_playerPrefsPath, CorruptFilePrefix);
 
@@ -451,19 +447,20 @@ void DataManager::LoadPlayerPrefs() {
     player = std::make_unique<PlayerPrefsDataObject>();
     if (Storage::Exists(_backupPath)) {
         if (ReadSave(_backupPath, *player, text, error)) {
-            LogWarning("Loaded the last good save from " + _backupPath);
+            LogSystem::Warning("Loaded the last good save from " + _backupPath, {},
+                               Importance::veryImportant);
             _playerData = std::move(player);
             Saves().SetLastGood(std::move(text));
             SavePlayerPrefs();
             return;
         }
-        LogWarning(error);
+        LogSystem::Warning(error, {}, Importance::veryImportant);
         // Kept aside too: the new player's saves would otherwise rotate over it.
         KeepCorruptFileAside(_backupPath, CorruptBackupPrefix);
         player = std::make_unique<PlayerPrefsDataObject>();
     }
 
-    LogWarning("No readable save: a new player starts.");
+    LogSystem::Warning("No readable save: a new player starts.", {}, Importance::veryImportant);
     player->InitBaseValues();
     _playerData = std::move(player);
     SavePlayerPrefs();
@@ -475,7 +472,7 @@ bool DataManager::SaveGameSettings() {
     std::string error;
     const std::string text = JsonUtility::ToJson(GameSettings(), true);
     if (!Storage::WriteAllTextAtomic(_gameSettingsPath, text, &error)) {
-        LogError("The settings could not be saved (the previous file is kept): " + error);
+        LogSystem::Error("The settings could not be saved (the previous file is kept): " + error);
         return false;
     }
     return true;
@@ -492,7 +489,7 @@ void DataManager::LoadGameSettings() {
         return;
     }
     if (text) error = _gameSettingsPath + ": " + error;
-    LogWarning(error + "; the default settings are used.");
+    LogSystem::Warning(error, "the default settings are used.", Importance::veryImportant);
     _gameSettings = std::make_unique<GameSettingsDataObject>();
     SaveGameSettings();
 }
@@ -505,7 +502,7 @@ void DataManager::LoadNetworkSettings() {
     std::optional<std::string> text = Resources::LoadText("NetworkData", &error);
     if (!text || !NetworkDataObject::Parse(*text, *network, &error)) {
         // Every parameter then reads 0: advertisements off, chances 0.
-        LogError("The shipped remote defaults could not be read: " + error);
+        LogSystem::Error("The shipped remote defaults could not be read: " + error);
     }
     _networkData = std::move(network);
 }
@@ -522,21 +519,20 @@ const std::string& DataManager::RemoteConfigUrl() {
 Routine DataManager::GetNetworkData() {
     const std::string url = RemoteConfigUrl();
     if (url.empty()) {
-        PlatformLog::Write(LogLevel::Info,
-                           "No remote configuration address; the shipped defaults stay in use.");
+        LogSystem::Log("No remote configuration address; the shipped defaults stay in use.");
         co_return;
     }
     std::unique_ptr<HttpRequest> request = HttpRequest::Get(url);
     while (!request->IsDone()) co_await NextFrame{};
     if (!request->Succeeded()) {
-        PlatformLog::Write(LogLevel::Info, request->Error());
+        LogSystem::Log(request->Error());
         co_return;
     }
     std::string error;
     if (!NetworkData().ParseUpdate(request->Text(), &error)) {
-        PlatformLog::Write(LogLevel::Warning, "The remote configuration from " + url +
-                                                  " is not a valid document (" + error +
-                                                  "); the values in use are kept.");
+        LogSystem::Warning(
+            "The remote configuration from " + url + " is not a valid document (" + error + ")",
+            "the values in use are kept.");
         co_return;
     }
     GEMP::Emit(Events::ADRewardedAvailabilityEvent);

@@ -32,11 +32,12 @@
 #include "platform/UI.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/FakeAdvertisingSdk.h"
+#include "support/GameStatics.h"
 #include "support/TempDirectory.h"
 #include "ui/CompleteView.h"
 #include "ui/StartView.h"
 #include "ui/UserInterface.h"
-#include "support/FakeAdvertisingSdk.h"
 
 namespace ViewTest {
 
@@ -121,8 +122,8 @@ protected:
 // Each test: the shipped catalogue over a fresh data directory, a player past the tutorial,
 // the glass templates, an empty bus, a World with the game's screens on a 1080 x 1920 canvas,
 // the upgrade panel and the order-complete screen plugged into the screen controller (which
-// wires them on the first frame), the headless backend's pointer, and the fake advertising SDK as the
-// advertising SDK (nothing loaded).
+// wires them on the first frame), the headless backend's pointer, and the fake advertising SDK as
+// the advertising SDK (nothing loaded).
 class ViewFixture : public ::testing::Test {
 protected:
     static constexpr float Frame = 1.f / 30.f;
@@ -132,20 +133,16 @@ protected:
         ASSERT_NE(source, nullptr) << "CTest sets GW_SOURCE_DIR to the source tree";
         Resources::SetAssetsDirectory(std::string(source) + "/assets");
         ASSERT_TRUE(Storage::SetDataDirectory(_dir.Path()));
-        GEMP::ClearAllEvents();
+        GameStatics::Reset();
         PatternTextures::RegisterAll();
         GlassModels::RegisterAll();
-        DataManager::Reset();
-        ResourceManager::Reset();
         ASSERT_TRUE(DataManager::Start());
         ResourceManager::Init();
         SetTutorial(false);
-        GameManager::GamePause = false;
         Sdk.RewardedLoaded = false;
         Sdk.InterstitialLoaded = false;
         Sdk.ShowSucceeds = false;
         Advertising::SetSdk(&Sdk);
-        Input::Reset();
         Input::SetScreenSize(1080, 1920);
         _world = std::make_unique<World>();
         Ui = &ScreensContent::BuildScreens();
@@ -165,12 +162,8 @@ protected:
     void TearDown() override {
         _world.reset();
         Advertising::SetSdk(nullptr);
-        Input::Reset();
-        DataManager::Reset();
-        ResourceManager::Reset();
+        GameStatics::Reset();
         Resources::SetAssetsDirectory("");
-        GEMP::ClearAllEvents();
-        GameManager::IsTutorial = false;
     }
 
     static void SetTutorial(bool inTutorial, int level = 0, int stage = 0) {

@@ -13,6 +13,7 @@
 #include "platform/Advertising.h"
 #include "platform/Animator.h"
 #include "support/FakeAdvertisingSdk.h"
+#include "support/GameStatics.h"
 
 using namespace ProductionTest;
 
@@ -48,13 +49,7 @@ protected:
 
     // A customer with an order of `type` at the counter, `walked` seconds after it came.
     void Offer(OrderType type, float walked = CustomerFigures::ArriveSeconds + 0.3f) {
-        auto& params = DataManager::NetworkData().NetworkParams;
-        params.Set(NewtorkDataParam::RegularOrderChance, type == OrderType::RegularOrder ? 100 : 0);
-        params.Set(NewtorkDataParam::SpecialOrder1Chance,
-                   type == OrderType::SpecialOrder ? 100 : 0);
-        params.Set(NewtorkDataParam::SpecialOrder2Chance, type == OrderType::Auction ? 100 : 0);
-        params.Set(NewtorkDataParam::SpecialOrder3Chance,
-                   type == OrderType::SpecialOffer ? 100 : 0);
+        GameStatics::OnlyOrdersOf(type);
         Manager->PrepareOrder();
         ASSERT_EQ(Manager->CurrentOrder()->Type, type);
         Run(walked);

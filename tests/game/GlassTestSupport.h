@@ -24,6 +24,7 @@
 #include "platform/World.h"
 #include "production/MeshMorphing.h"
 #include "production/MeshUnion.h"
+#include "support/GameStatics.h"
 
 namespace GlassTest {
 
@@ -61,10 +62,9 @@ protected:
         _root = pattern;
         Resources::SetAssetsDirectory(std::string(source) + "/assets");
         ASSERT_TRUE(Storage::SetDataDirectory(_root));
-        GEMP::ClearAllEvents();
+        GameStatics::Reset();
         PatternTextures::RegisterAll();
         GlassModels::RegisterAll();
-        DataManager::Reset();
         ASSERT_TRUE(DataManager::Start());
         PlatformLog::SetSink([this](LogLevel level, std::string_view text) {
             if (level == LogLevel::Error) Errors.emplace_back(text);
@@ -74,11 +74,9 @@ protected:
 
     void TearDown() override {
         _world.reset();
-        GameManager::IsTutorial = false;
+        GameStatics::Reset();
         PlatformLog::SetSink(nullptr);
-        DataManager::Reset();
         Resources::SetAssetsDirectory("");
-        GEMP::ClearAllEvents();
         std::error_code ignored;
         std::filesystem::remove_all(_root, ignored);
     }

@@ -14,6 +14,7 @@
 #include "platform/Animator.h"
 #include "platform/Random.h"
 #include "support/FakeAdvertisingSdk.h"
+#include "support/GameStatics.h"
 
 using namespace ProductionTest;
 
@@ -89,11 +90,7 @@ protected:
     }
 
     static void SetChances(int regular, int s1, int s2, int s3) {
-        auto& params = DataManager::NetworkData().NetworkParams;
-        params.Set(NewtorkDataParam::RegularOrderChance, regular);
-        params.Set(NewtorkDataParam::SpecialOrder1Chance, s1);
-        params.Set(NewtorkDataParam::SpecialOrder2Chance, s2);
-        params.Set(NewtorkDataParam::SpecialOrder3Chance, s3);
+        GameStatics::OrderChances(regular, s1, s2, s3);
     }
     // A customer with an order of `type` at the counter, walked in.
     void Offer(OrderType type) {

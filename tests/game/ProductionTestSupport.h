@@ -32,6 +32,7 @@
 #include "production/MeshDeformer.h"
 #include "production/MeshUnion.h"
 #include "services/AudioData.h"
+#include "support/GameStatics.h"
 #include "support/TempDirectory.h"
 
 namespace ProductionTest {
@@ -104,25 +105,19 @@ protected:
         ASSERT_NE(source, nullptr) << "CTest sets GW_SOURCE_DIR to the source tree";
         Resources::SetAssetsDirectory(std::string(source) + "/assets");
         ASSERT_TRUE(Storage::SetDataDirectory(_dir.Path()));
-        GEMP::ClearAllEvents();
-        DataManager::Reset();
+        GameStatics::Reset();
         ASSERT_TRUE(DataManager::Start());
         PatternTextures::RegisterAll();
         GlassModels::RegisterAll();
         WorkshopScene::RegisterTemplates();
         // Silent clips, so the sound player has something to play.
-        AudioData::Reset();
         for (int e = 0; e <= static_cast<int>(SoundEffect::STAR3); ++e) {
             for (std::string_view name : AudioData::ResourceNames(static_cast<SoundEffect>(e))) {
                 AudioClips::Register(AudioClip::Create(std::string(name), 1, 1, 22050));
             }
         }
-        Input::Reset();
         Input::SetScreenSize(540, 960);
         Camera::SetScreenSize(540, 960);
-        GameManager::GamePause = false;
-        GameManager::IsTutorial = false;
-        MeshDeformer::BunchDeformed = false;
 
         _world = std::make_unique<World>();
         WorkshopScene::Build(*_world);
@@ -137,13 +132,8 @@ protected:
     void TearDown() override {
         GEMP::RemoveAllInterfaceListeners(&Record);
         _world.reset();
-        GEMP::ClearAllEvents();
-        DataManager::Reset();
-        AudioData::Reset();
+        GameStatics::Reset();
         Resources::SetAssetsDirectory("");
-        Input::Reset();
-        GameManager::GamePause = false;
-        MeshDeformer::BunchDeformed = false;
     }
 
     World& GetWorld() { return *_world; }

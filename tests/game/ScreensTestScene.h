@@ -23,6 +23,7 @@
 #include "platform/UI.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/GameStatics.h"
 #include "support/TempDirectory.h"
 #include "ui/UserInterface.h"
 
@@ -74,30 +75,19 @@ protected:
     static constexpr float Frame = 1.f / 30.f;
 
     void SetUp() override {
-        GEMP::ClearAllEvents();
+        GameStatics::Reset();
         Storage::SetDataDirectory(Dir.Path());
-        DataManager::Reset();
-        ResourceManager::Reset();
         ASSERT_TRUE(DataManager::Start());
         PlayerPrefsDataObject& player = DataManager::PlayerData();
         player.CurrentProductionObject = player.GetNextProductionObject();
         ResourceManager::Init();
-        GameManager::IsTutorial = false;
-        GameManager::GamePause = false;
-        Input::Reset();
         GlassModels::RegisterAll();
         Ui = &ScreensContent::BuildScreens();
         Recorder = &Scene.CreateGameObject("Recorder").AddComponent<EventRecorder>();
         BeforeFirstFrame();
         Frames(1);  // the controller wires its views before its first frame
     }
-    void TearDown() override {
-        GEMP::ClearAllEvents();
-        DataManager::Reset();
-        ResourceManager::Reset();
-        GameManager::IsTutorial = false;
-        Input::Reset();
-    }
+    void TearDown() override { GameStatics::Reset(); }
 
     // Plugs in views before the controller wires them.
     virtual void BeforeFirstFrame() {}

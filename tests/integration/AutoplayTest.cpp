@@ -34,6 +34,8 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "production/ContentManager.h"
 #include "production/MeshDeformer.h"
+#include "support/GameStatics.h"
+#include "support/HeadlessGame.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -45,55 +47,7 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-// One start of the game on a data directory, as the app makes it: the data hub, the scene,
-// the headless backend. Destroying it quits the game.
-class Game {
-public:
-    // `setup` runs once the data hub has loaded, before the scene is built.
-    explicit Game(const std::string& dataDirectory, const std::function<void()>& setup = {}) {
-        GEMP::ClearAllEvents();
-        DataManager::Reset();
-        ResourceManager::Reset();
-        HouseAdNetwork::ResetDefaults();
-        MeshDeformer::BunchDeformed = false;
-        GameManager::IsTutorial = false;
-        GameManager::GamePause = false;
-        Input::Reset();
-        const char* source = std::getenv("GW_SOURCE_DIR");
-        if (source) Resources::SetAssetsDirectory(std::string(source) + "/assets");
-        Storage::SetDataDirectory(dataDirectory);
-        GameScene::RegisterResources();
-        Started = source && DataManager::Start();
-        if (!Started) return;
-        if (setup) setup();
-        Scene = std::make_unique<::World>();
-        Scene->TargetFrameRate = 30;
-        GameScene::Build(*Scene);
-        Started = Backend.Start(*Scene);
-    }
-    ~Game() {
-        if (Scene) {
-            Scene->NotifyQuit();
-            Backend.Shutdown(*Scene);
-            Scene.reset();
-        }
-        GEMP::ClearAllEvents();
-        DataManager::Reset();
-        ResourceManager::Reset();
-    }
-
-    AutoplayBot::Report Play(AutoplayBot::Options options) {
-        ScriptedPointerScript pointer(Backend.Pointer());
-        if (!options.Output)
-            options.Output = [this](const std::string& line) { Lines += line + "\n"; };
-        return RunAutoplay(*Scene, Backend, pointer, std::move(options));
-    }
-
-    bool Started = false;
-    std::unique_ptr<::World> Scene;
-    HeadlessBackend Backend;
-    std::string Lines;  // what the bot printed
-};
+using Game = HeadlessGame;
 
 // What the player has, as the game keeps it.
 struct PlayerState {
@@ -264,11 +218,7 @@ void SavePlayerPastTheTutorial(const std::string& dataDirectory) {
 }
 
 void SetOrderChances(int regular, int special, int auction, int offer) {
-    auto& params = DataManager::NetworkData().NetworkParams;
-    params[NewtorkDataParam::RegularOrderChance] = regular;
-    params[NewtorkDataParam::SpecialOrder1Chance] = special;
-    params[NewtorkDataParam::SpecialOrder2Chance] = auction;
-    params[NewtorkDataParam::SpecialOrder3Chance] = offer;
+    GameStatics::OrderChances(regular, special, auction, offer);
 }
 
 }  // namespace
@@ -352,11 +302,7 @@ TEST_P(AutoplaySpecialOrders, AreAcceptedThroughTheAdvertisement) {
     const OrderType kind = GetParam();
     TempDirectory dir;
     SavePlayerPastTheTutorial(dir.Path());
-    Game game(dir.Path(), [kind] {
-        SetOrderChances(0, kind == OrderType::SpecialOrder ? 100 : 0,
-                        kind == OrderType::Auction ? 100 : 0,
-                        kind == OrderType::SpecialOffer ? 100 : 0);
-    });
+    Game game(dir.Path(), [kind] { GameStatics::OnlyOrdersOf(kind); });
     ASSERT_TRUE(game.Started);
     AutoplayBot::Options options;
     options.Orders = 2;
@@ -391,11 +337,7 @@ TEST_P(AutoplaySpecialOrders, AreDeclinedForARegularOneByABotThatWatchesNoAdvert
     const OrderType kind = GetParam();
     TempDirectory dir;
     SavePlayerPastTheTutorial(dir.Path());
-    Game game(dir.Path(), [kind] {
-        SetOrderChances(0, kind == OrderType::SpecialOrder ? 100 : 0,
-                        kind == OrderType::Auction ? 100 : 0,
-                        kind == OrderType::SpecialOffer ? 100 : 0);
-    });
+    Game game(dir.Path(), [kind] { GameStatics::OnlyOrdersOf(kind); });
     ASSERT_TRUE(game.Started);
     AutoplayBot::Options options;
     options.Orders = 2;

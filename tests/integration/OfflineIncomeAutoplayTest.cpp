@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bot/AutoplayBot.h"
 #include "content/GameScene.h"
 #include "core/GEMP.h"
 #include "core/GameManager.h"
@@ -24,7 +25,6 @@
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "production/MeshDeformer.h"
-#include "bot/AutoplayBot.h"
 #include "support/TempDirectory.h"
 #include "ui/OfflineIncomeView.h"
 #include "ui/UserInterface.h"

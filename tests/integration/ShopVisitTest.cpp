@@ -25,54 +25,24 @@
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "production/MeshDeformer.h"
+#include "support/HeadlessGame.h"
 #include "support/TempDirectory.h"
 #include "ui/UserInterface.h"
 
 namespace {
 
-// One start of the game, as the app makes it, over a player past the tutorial with money.
-class Game {
+// One start of the game over a player past the tutorial with `money`.
+class Game : public HeadlessGame {
 public:
-    Game(const std::string& dataDirectory, int money) {
-        GEMP::ClearAllEvents();
-        DataManager::Reset();
-        ResourceManager::Reset();
-        HouseAdNetwork::ResetDefaults();
-        MeshDeformer::BunchDeformed = false;
-        GameManager::IsTutorial = false;
-        GameManager::GamePause = false;
-        Input::Reset();
-        const char* source = std::getenv("GW_SOURCE_DIR");
-        if (source) Resources::SetAssetsDirectory(std::string(source) + "/assets");
-        Storage::SetDataDirectory(dataDirectory);
-        GameScene::RegisterResources();
-        Started = source && DataManager::Start();
-        if (!Started) return;
-        if (money > 0) {
-            DataManager::PlayerData().TutorialLevel = DataManager::BaseData().MaxTutorialLevel + 1;
-            for (auto& balance : DataManager::PlayerData().Resources) {
-                if (balance.Type == ResourceType::MONEY) balance.Count = money;
-            }
-        }
-        Scene = std::make_unique<::World>();
-        Scene->TargetFrameRate = 30;
-        GameScene::Build(*Scene);
-        Started = Backend.Start(*Scene);
-    }
-    ~Game() {
-        if (Scene) {
-            Scene->NotifyQuit();
-            Backend.Shutdown(*Scene);
-            Scene.reset();
-        }
-        GEMP::ClearAllEvents();
-        DataManager::Reset();
-        ResourceManager::Reset();
-    }
-
-    bool Started = false;
-    std::unique_ptr<::World> Scene;
-    HeadlessBackend Backend;
+    Game(const std::string& dataDirectory, int money)
+        : HeadlessGame(dataDirectory, [money] {
+              if (money <= 0) return;
+              DataManager::PlayerData().TutorialLevel =
+                  DataManager::BaseData().MaxTutorialLevel + 1;
+              for (auto& balance : DataManager::PlayerData().Resources) {
+                  if (balance.Type == ResourceType::MONEY) balance.Count = money;
+              }
+          }) {}
 };
 
 std::vector<int> Added(const std::vector<int>& before, const std::vector<int>& after) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/AutoplayBot.h"
 #include "content/GameScene.h"
 #include "core/GEMP.h"
 #include "core/GameManager.h"
@@ -23,7 +24,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "production/ContentManager.h"
 #include "production/MeshDeformer.h"
-#include "bot/AutoplayBot.h"
+#include "support/HeadlessGame.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -52,57 +53,22 @@ protected:
     void OnDestroy() override { GEMP::RemoveAllInterfaceListeners(this); }
 };
 
-// One start of the game on a data directory, as the app makes it.
-class Game {
+// One start of the game, as the app makes it, with a recorder of the tutorial's hints.
+class Game : public HeadlessGame {
 public:
-    explicit Game(const std::string& dataDirectory, const std::function<void()>& setup = {}) {
-        GEMP::ClearAllEvents();
-        DataManager::Reset();
-        ResourceManager::Reset();
-        HouseAdNetwork::ResetDefaults();
-        MeshDeformer::BunchDeformed = false;
-        GameManager::IsTutorial = false;
-        GameManager::GamePause = false;
-        Input::Reset();
-        const char* source = std::getenv("GW_SOURCE_DIR");
-        if (source) Resources::SetAssetsDirectory(std::string(source) + "/assets");
-        Storage::SetDataDirectory(dataDirectory);
-        GameScene::RegisterResources();
-        Started = source && DataManager::Start();
-        if (!Started) return;
-        if (setup) setup();
-        Scene = std::make_unique<::World>();
-        Scene->TargetFrameRate = 30;
-        GameScene::Build(*Scene);
-        Watcher = &Scene->CreateGameObject("TutorialWatcher").AddComponent<TutorialWatcher>();
-        Started = Backend.Start(*Scene);
-    }
-    ~Game() {
-        if (Scene) {
-            Scene->NotifyQuit();
-            Backend.Shutdown(*Scene);
-            Scene.reset();
-        }
-        GEMP::ClearAllEvents();
-        DataManager::Reset();
-        ResourceManager::Reset();
+    explicit Game(const std::string& dataDirectory, const std::function<void()>& setup = {})
+        : HeadlessGame(dataDirectory, setup, [](World& scene) {
+              scene.CreateGameObject("TutorialWatcher").AddComponent<TutorialWatcher>();
+          }) {
+        if (Scene) Watcher = Scene->FindObjectOfType<TutorialWatcher>();
     }
 
-    AutoplayBot::Report Play(AutoplayBot::Options options) {
-        ScriptedPointerScript pointer(Backend.Pointer());
-        options.Output = [this](const std::string& line) { Lines += line + "\n"; };
-        return RunAutoplay(*Scene, Backend, pointer, std::move(options));
-    }
     int MadeId() const {
         const ContentManager* line = Scene->FindObjectOfType<ContentManager>();
         return line && line->ConstructableObjectData() ? line->ConstructableObjectData()->Id : -1;
     }
 
-    bool Started = false;
-    std::unique_ptr<::World> Scene;
-    HeadlessBackend Backend;
     TutorialWatcher* Watcher = nullptr;
-    std::string Lines;
 };
 
 // The start hints of the shipped stages from `level` on, as a player meets them.

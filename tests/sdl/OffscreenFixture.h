@@ -19,6 +19,7 @@
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/TextAtlas.h"
+#include "sdl/RequireGraphics.h"
 
 class OffscreenTest : public ::testing::Test {
 protected:
@@ -31,8 +32,12 @@ protected:
         settings.Height = Height;
         settings.Offscreen = true;
         _window = SdlWindow::Open(settings);
-        if (!_window)
-            GTEST_SKIP() << "No OpenGL ES 3.0 context can be made here: " << SdlWindow::LastError();
+        if (!_window) {
+            const std::string why =
+                "No OpenGL ES 3.0 context can be made here: " + SdlWindow::LastError();
+            if (GraphicsRequired()) GTEST_FAIL() << why << " (GW_REQUIRE_GL=1)";
+            GTEST_SKIP() << why;
+        }
         PinGraphicsDriver();
         _text = std::make_unique<TextAtlas>(FontLocator::Find("DejaVu Sans"), 512);
         _renderer = std::make_unique<GlRenderer>(_text.get());

@@ -17,6 +17,7 @@
 #include "platform/Storage.h"
 #include "platform/World.h"
 #include "platform/sdl/SdlBackend.h"
+#include "sdl/RequireGraphics.h"
 
 namespace {
 
@@ -47,7 +48,10 @@ protected:
         cameraObject.SetTag("MainCamera");
         _camera = &cameraObject.AddComponent<Camera>();
         _recorder = &_world.CreateGameObject("Recorder").AddComponent<Recorder>();
-        if (!_backend->Start(_world)) GTEST_SKIP() << "No offscreen OpenGL ES 3.0 context here";
+        if (!_backend->Start(_world)) {
+            if (GraphicsRequired()) GTEST_FAIL() << "No offscreen OpenGL ES 3.0 context here";
+            GTEST_SKIP() << "No offscreen OpenGL ES 3.0 context here";
+        }
         PinGraphicsDriver();
     }
     void TearDown() override {

@@ -7,10 +7,8 @@
 #include "core/GameManager.h"
 #include "data/DataManager.h"
 #include "data/ResourceManager.h"
-#include "platform/Clock.h"
 #include "platform/HouseAdNetwork.h"
 #include "platform/Input.h"
-#include "platform/Random.h"
 #include "production/ContentManager.h"
 #include "production/MeshDeformer.h"
 #include "services/AudioData.h"
@@ -18,8 +16,9 @@
 namespace GameStatics {
 
 // Every static back to what a new process has: the bus, the data hub, the ledger, the audio
-// channels, the pointer, the advertisement defaults, the random and clock sources, and the
-// flags of the managers. Fixtures call it at the start of SetUp and the end of TearDown.
+// channels, the pointer, the advertisement defaults and the flags of the managers. Fixtures call
+// it at the start of SetUp and at the end of TearDown. Injected random and clock sources are the
+// test's own: it sets them before the game starts and clears them itself.
 inline void Reset() {
     GEMP::ClearAllEvents();
     DataManager::Reset();
@@ -27,8 +26,6 @@ inline void Reset() {
     AudioData::Reset();
     Input::Reset();
     HouseAdNetwork::ResetDefaults();
-    Random::SetIntSource(nullptr);
-    Clock::SetSource(nullptr);
     GameManager::IsTutorial = false;
     GameManager::GamePause = false;
     MeshDeformer::BunchDeformed = false;
@@ -46,8 +43,9 @@ inline void OrderChances(int regular, int betterOrder, int auction, int specialO
 
 // Only orders of `kind` come (special kinds need a rewarded advertisement ready, as ever).
 inline void OnlyOrdersOf(OrderType kind) {
-    OrderChances(kind == OrderType::RegularOrder ? 100 : 0, kind == OrderType::SpecialOrder ? 100 : 0,
-                 kind == OrderType::Auction ? 100 : 0, kind == OrderType::SpecialOffer ? 100 : 0);
+    OrderChances(kind == OrderType::RegularOrder ? 100 : 0,
+                 kind == OrderType::SpecialOrder ? 100 : 0, kind == OrderType::Auction ? 100 : 0,
+                 kind == OrderType::SpecialOffer ? 100 : 0);
 }
 
 }  // namespace GameStatics
