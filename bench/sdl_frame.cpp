@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/AutoplayBot.h"
 #include "content/GameScene.h"
 #include "core/GEMP.h"
 #include "data/DataManager.h"
@@ -41,7 +42,6 @@
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/TextAtlas.h"
-#include "services/AutoplayBot.h"
 
 namespace {
 

@@ -175,25 +175,34 @@ struct OutlineCache {
 };
 
 GlRenderer::GlRenderer(TextAtlas* text) : _text(text) {
-    _glass = std::make_unique<GlProgram>("Glass", Shaders::MeshVertex, Shaders::GlassFragment);
-    _surface =
-        std::make_unique<GlProgram>("Surface", Shaders::MeshVertex, Shaders::SurfaceFragment);
-    _depth = std::make_unique<GlProgram>("Depth", Shaders::MeshVertex, Shaders::DepthFragment);
+    const auto build = [](std::unique_ptr<GlProgram>(&pair)[2], const char* name,
+                          const char* fragment) {
+        pair[0] = std::make_unique<GlProgram>(name, Shaders::MeshVertex, fragment);
+        pair[1] = std::make_unique<GlProgram>(std::string(name) + " (clipped)", Shaders::MeshVertex,
+                                              Shaders::ClippedVariant(fragment));
+        return pair[0]->Valid() && pair[1]->Valid();
+    };
+    _valid = build(_glassPrograms, "Glass", Shaders::GlassFragment);
+    _valid = build(_surfacePrograms, "Surface", Shaders::SurfaceFragment) && _valid;
+    _valid = build(_depthPrograms, "Depth", Shaders::DepthFragment) && _valid;
     _quadProgram = std::make_unique<GlProgram>("Quad", Shaders::QuadVertex, Shaders::QuadFragment);
-    _valid = _glass->Valid() && _surface->Valid() && _depth->Valid() && _quadProgram->Valid();
+    _valid = _valid && _quadProgram->Valid();
     _outlines = std::make_unique<OutlineCache>();
     _environment = EnvironmentMap::CreateWorkshopCubeMap(64);
     _cache = std::make_unique<GpuCache>();
     _quads = std::make_unique<QuadBatch>(*_quadProgram);
     _interface = std::make_unique<InterfacePainter>(*this);
     // Samplers sit on fixed units for the life of the programs.
-    for (GlProgram* program : {_glass.get(), _surface.get()}) {
-        program->Use();
-        program->Set("_MainTex", 0);
-        program->Set("_AOTex", 1);
+    for (int clipped = 0; clipped < 2; ++clipped) {
+        for (GlProgram* program :
+             {_glassPrograms[clipped].get(), _surfacePrograms[clipped].get()}) {
+            program->Use();
+            program->Set("_MainTex", 0);
+            program->Set("_AOTex", 1);
+        }
+        _glassPrograms[clipped]->Use();
+        _glassPrograms[clipped]->Set("u_Environment", 2);
     }
-    _glass->Use();
-    _glass->Set("u_Environment", 2);
     glUseProgram(0);
 }
 
@@ -326,7 +335,12 @@ void GlRenderer::DrawMesh(const DrawItem& item, const Camera& camera) {
         return;
     }
     const bool glass = shader == "Glass";
-    GlProgram& program = glass ? *_glass : *_surface;
+    const PropertyIds& clipIds = Ids();
+    const MaterialProperty* clip = DrawList::FindProperty(item, clipIds.CustomClipRect);
+    const bool clipped = clip && clip->Kind == MaterialProperty::Type::Vector;
+    _glass = _glassPrograms[clipped ? 1 : 0].get();
+    _depth = _depthPrograms[clipped ? 1 : 0].get();
+    GlProgram& program = glass ? *_glass : *_surfacePrograms[clipped ? 1 : 0];
     program.Use();
 
     const Matrix4x4& model = item.LocalToWorld;
@@ -338,9 +352,6 @@ void GlRenderer::DrawMesh(const DrawItem& item, const Camera& camera) {
     program.Set("u_LightDirection", kLightDirection);
     program.Set("u_Time", _time);
 
-    const MaterialProperty* clip = DrawList::FindProperty(item, ids.CustomClipRect);
-    const bool clipped = clip && clip->Kind == MaterialProperty::Type::Vector;
-    program.Set("u_HasClip", clipped ? 1.f : 0.f);
     if (clipped) program.Set("_CustomClipRect", clip->Vector);
     program.Set("_Color", VectorOr(item, ids.Color, Colors::White));
 
@@ -415,9 +426,8 @@ void GlRenderer::DrawGlass(const DrawItem& item, const Camera& camera, unsigned 
     _depth->Set("u_ViewProjection", camera.ViewProjectionMatrix());
     _depth->Set("u_NormalMatrix", glm::mat3(1.f));
     const MaterialProperty* clip = DrawList::FindProperty(item, Ids().CustomClipRect);
-    const bool clipped = clip && clip->Kind == MaterialProperty::Type::Vector;
-    _depth->Set("u_HasClip", clipped ? 1.f : 0.f);
-    if (clipped) _depth->Set("_CustomClipRect", clip->Vector);
+    if (clip && clip->Kind == MaterialProperty::Type::Vector)
+        _depth->Set("_CustomClipRect", clip->Vector);
 
     glBindVertexArray(vao);
     glEnable(GL_DEPTH_TEST);

@@ -76,9 +76,12 @@ private:
     void DrawSprite(const DrawItem& item, const Matrix4x4& viewProjection);
     void DrawParticles(const DrawItem& item, const Camera& camera, const Matrix4x4& viewProjection);
 
-    std::unique_ptr<GlProgram> _glass;
-    std::unique_ptr<GlProgram> _surface;
-    std::unique_ptr<GlProgram> _depth;
+    // Each mesh program with and without the clip rectangle (index 1: clipped).
+    std::unique_ptr<GlProgram> _glassPrograms[2];
+    std::unique_ptr<GlProgram> _surfacePrograms[2];
+    std::unique_ptr<GlProgram> _depthPrograms[2];
+    GlProgram* _glass = nullptr;  // the pair in use for the draw in progress
+    GlProgram* _depth = nullptr;
     std::unique_ptr<GlProgram> _quadProgram;
     std::unique_ptr<GpuCache> _cache;
     std::unique_ptr<QuadBatch> _quads;

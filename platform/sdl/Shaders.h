@@ -12,6 +12,8 @@
 // (pivot markers), so they are not drawn. Quad attributes: 0 position, 1 uv, 2 colour.
 #pragma once
 
+#include <string>
+
 namespace Shaders {
 
 inline constexpr const char* MeshVertex = R"(#version 300 es
@@ -37,16 +39,31 @@ void main() {
 )";
 
 // Shared by the mesh fragment shaders: the clip rectangle.
+// Shared by the mesh fragment shaders: the clip rectangle. Each is built twice, with and
+// without it (ClippedVariant): a shader that may discard keeps the software rasteriser from
+// testing depth before shading, so unclipped meshes use the variant without.
 #define GW_FRAGMENT_COMMON                                                                  \
     "#version 300 es\n"                                                                     \
+    "#ifndef GW_CLIP\n"                                                                     \
+    "#define GW_CLIP 0\n"                                                                   \
+    "#endif\n"                                                                              \
     "precision highp float;\n"                                                              \
     "uniform vec4 _CustomClipRect;\n"                                                       \
     "uniform float u_HasClip;\n"                                                            \
     "void Clip() {\n"                                                                       \
-    "    if (u_HasClip > 0.5 && (gl_FragCoord.x < _CustomClipRect.x ||\n"                   \
-    "        gl_FragCoord.y < _CustomClipRect.y || gl_FragCoord.x > _CustomClipRect.z ||\n" \
-    "        gl_FragCoord.y > _CustomClipRect.w)) discard;\n"                               \
+    "#if GW_CLIP\n"                                                                         \
+    "    if (gl_FragCoord.x < _CustomClipRect.x || gl_FragCoord.y < _CustomClipRect.y ||\n" \
+    "        gl_FragCoord.x > _CustomClipRect.z || gl_FragCoord.y > _CustomClipRect.w)\n"   \
+    "        discard;\n"                                                                    \
+    "#endif\n"                                                                              \
     "}\n"
+
+// The same fragment source with the clip rectangle honoured.
+inline std::string ClippedVariant(const char* source) {
+    std::string text(source);
+    const std::string version = "#version 300 es\n";
+    return version + "#define GW_CLIP 1\n" + text.substr(version.size());
+}
 
 inline constexpr const char* GlassFragment = GW_FRAGMENT_COMMON R"(
 in vec3 v_WorldPosition;
