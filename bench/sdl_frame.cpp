@@ -99,6 +99,7 @@ public:
     float FrameDelta(World& world) override { return _inner.FrameDelta(world); }
     void EndFrame(World& world) override {
         _inner.EndFrame(world);
+        const double cpuRender = ProcessCpuSeconds();
         _renderer.Render(world, kWidth, kHeight);
         _window.Present();
         glFinish();  // the frame is done when the rasteriser is
@@ -107,10 +108,11 @@ public:
                               .count());
         CpuMs.push_back((ProcessCpuSeconds() - _cpuStart) * 1e3);
         DrawCalls.push_back(_renderer.LastFrame().DrawCalls);
+        RenderCpuMs.push_back((ProcessCpuSeconds() - cpuRender) * 1e3);
     }
     void Shutdown(World& world) override { _inner.Shutdown(world); }
 
-    std::vector<double> FrameMs, CpuMs;
+    std::vector<double> FrameMs, CpuMs, RenderCpuMs;
     std::vector<int> DrawCalls;
 
 private:
@@ -168,6 +170,13 @@ Result PlayOneOrder(bool window) {
         world->NotifyQuit();
         backend.Shutdown(*world);
 
+        if (const char* dump = std::getenv("GW_BENCH_FRAMES")) {
+            // One line per frame: wall ms, CPU ms, draw calls (to find the heavy stages).
+            std::ofstream out(dump);
+            for (size_t i = 0; i < backend.FrameMs.size(); ++i)
+                out << backend.FrameMs[i] << ' ' << backend.CpuMs[i] << ' ' << backend.DrawCalls[i]
+                    << ' ' << backend.RenderCpuMs[i] << '\n';
+        }
         std::vector<double> frames = backend.FrameMs;
         result.Frames = static_cast<int>(frames.size());
         if (frames.empty()) return fail("no frames");

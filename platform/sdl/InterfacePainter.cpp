@@ -263,6 +263,12 @@ void InterfacePainter::DrawImage(const UIDrawItem& item, const Image& image) {
         rect = FitAspect(rect, aspect);
     const Vector2 p0(rect.X, rect.Y), p1(rect.X + rect.Width, rect.Y + rect.Height);
 
+    // A solid opaque rectangle is a clear of its pixels: no blending, no shading (a full-screen
+    // panel drawn as a quad costs the software rasteriser 15 ms on one thread).
+    if (!texture && color.a >= 1.f && image.ImageType != Image::Type::Filled &&
+        FillSolid(item, rect, color))
+        return;
+
     switch (image.ImageType) {
         case Image::Type::Simple:
             Emit(item, p0, p1, uv(0.f, 0.f), uv(1.f, 1.f), color);
@@ -319,6 +325,34 @@ void InterfacePainter::DrawImage(const UIDrawItem& item, const Image& image) {
             return;
         }
     }
+}
+
+bool InterfacePainter::FillSolid(const UIDrawItem& item, const Rect& rect, Color color) {
+    const Matrix4x4& m = item.LocalToScreen;
+    if (std::fabs(m[0][1]) > 1e-4f || std::fabs(m[1][0]) > 1e-4f) return false;
+    const Vector4 a = m * Vector4(rect.X, rect.Y, 0.f, 1.f);
+    const Vector4 b = m * Vector4(rect.X + rect.Width, rect.Y + rect.Height, 0.f, 1.f);
+    float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    if (item.Clipped) {
+        x0 = std::max(x0, item.ClipRect.X);
+        y0 = std::max(y0, item.ClipRect.Y);
+        x1 = std::min(x1, item.ClipRect.X + item.ClipRect.Width);
+        y1 = std::min(y1, item.ClipRect.Y + item.ClipRect.Height);
+    }
+    // The pixels whose centres the quad would cover.
+    const int px0 = static_cast<int>(std::lround(x0)), px1 = static_cast<int>(std::lround(x1));
+    const int py0 = static_cast<int>(std::lround(y0)), py1 = static_cast<int>(std::lround(y1));
+    _renderer._quads->Flush();
+    if (px1 <= px0 || py1 <= py0) return true;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(px0, py0, px1 - px0, py1 - py0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(color.r, color.g, color.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    ++_renderer._stats.DrawCalls;
+    return true;
 }
 
 void InterfacePainter::DrawRadial(const UIDrawItem& item, const Image& image, const Rect& rect,

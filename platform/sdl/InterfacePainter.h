@@ -56,6 +56,8 @@ private:
                    std::vector<bool>& drawn);
     std::shared_ptr<const Texture> SpriteTexture(const std::string& name);
     bool CoversScreen(const UIDrawItem& item, float width, float height);
+    // Draws a solid opaque rectangle as a scissored clear; false when it is rotated.
+    bool FillSolid(const UIDrawItem& item, const Rect& rect, Color color);
     bool IsOpaque(const std::shared_ptr<const Texture>& texture);
     const TextAtlas::Layout& LayOut(const Text& text, int face, float pixelSize, float wrap);
 
