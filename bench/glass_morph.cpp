@@ -83,17 +83,19 @@ void BM_CopyVertexArray(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyVertexArray);
 
-// The arrays a two-target morph with normals touches, moved without the arithmetic: the six
-// inputs read (the offsets summed into lanes so the reads stay), the two outputs written.
+// The arrays a two-target morph with normals touches, moved without the arithmetic: the base
+// positions and normals copied to the outputs, the four offset arrays copied through one
+// scratch array (so every input is read once and the outputs written once).
 struct MorphArrays {
     std::vector<Vector3> Base, BaseNormals, Dif0, Dif1, DifNormals0, DifNormals1;
-    std::vector<Vector3> Positions, Normals;
+    std::vector<Vector3> Positions, Normals, Scratch;
 
     explicit MorphArrays(const Part& part)
         : Base(part.Base->Vertices()),
           BaseNormals(part.Base->Normals()),
           Positions(Base.size()),
-          Normals(Base.size()) {
+          Normals(Base.size()),
+          Scratch(Base.size()) {
         for (size_t i = 0; i < Base.size(); ++i) {
             Dif0.push_back(part.Gather->Vertices()[i] - Base[i]);
             Dif1.push_back(part.Rolled->Vertices()[i] - Base[i]);
@@ -105,10 +107,11 @@ struct MorphArrays {
     void Copy() {
         std::copy(Base.begin(), Base.end(), Positions.begin());
         std::copy(BaseNormals.begin(), BaseNormals.end(), Normals.begin());
-        Vector3 lanes(0.f);
-        for (size_t i = 0; i < Base.size(); ++i)
-            lanes += Dif0[i] + Dif1[i] + DifNormals0[i] + DifNormals1[i];
-        benchmark::DoNotOptimize(lanes);
+        for (const std::vector<Vector3>* offsets : {&Dif0, &Dif1, &DifNormals0, &DifNormals1}) {
+            std::copy(offsets->begin(), offsets->end(), Scratch.begin());
+            benchmark::DoNotOptimize(Scratch.data());
+            benchmark::ClobberMemory();
+        }
         benchmark::DoNotOptimize(Positions.data());
         benchmark::DoNotOptimize(Normals.data());
         benchmark::ClobberMemory();
