@@ -426,11 +426,11 @@ ContentShopView* Build(UserInterface& ui) {
     GameObject& pivot = preview.GetWorld().CreateGameObject("TopObjectPivot", &preview.transform());
     // At half scale, so that the preview's places (a bottle standing on the pivot, a sphere
     // and a stand below it) all fall inside the panel.
-    pivot.transform().SetLocalPosition({0.f, -80.f, 0.f});
+    pivot.transform().SetLocalPosition({0.f, -60.f, 0.f});
     pivot.transform().SetLocalScale(Vector3(0.5f));
     view.TopObjectPivot = &pivot.transform();
     view.TopColorScale = 66.f;
-    view.TopPatternScale = 4200.f;
+    view.TopPatternScale = 4000.f;
     view.TopStandScale = 8.f;
     GameObject& owned =
         Element("BuyedState", preview.transform(), {0.f, 0.f}, {130.f, 50.f}, {200.f, 64.f});
