@@ -49,6 +49,10 @@ void ContentShopViewBinding::InstantiateTopElement(ShopItem& item) {
     if (View) View->InstantiateTopElement(&item);
 }
 
+void ContentShopViewBinding::InstantiateTopElement(int elementId) {
+    if (View) View->InstantiateTopElement(elementId);
+}
+
 Button* ContentShopViewBinding::TabButton(ElementType tab) const {
     return View ? View->TabButton(tab) : nullptr;
 }

@@ -26,6 +26,7 @@ public:
     void SelectElementInGrid(int elementId) override;
     void SelectElementInGrid(ShopItem& item) override;
     void InstantiateTopElement(ShopItem& item) override;
+    void InstantiateTopElement(int elementId) override;
     Button* TabButton(ElementType tab) const override;
     Button* CloseButton() const override;
     Button* RandomElementButton() const override;

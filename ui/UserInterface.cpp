@@ -325,6 +325,8 @@ void UserInterface::I_ShowContentShopScreen(const EventPayload&) {
     if (GameManager::IsTutorial && DataManager::PlayerData().TutorialLevel == 2) {
         ContentShopView->SelectTab(ElementType::Stand);
         ContentShopView->SelectElementInGrid(0);
+        // The preview shows the stand the lesson opens on, not the paint of the first tab.
+        ContentShopView->InstantiateTopElement(0);
         ContentShopView->UpdateCurrentSubTab(false);
         SetInteractable(ContentShopView->AdSubTabButton(), false);
         if (!ContentShopView->CanBuyNow(ElementType::Stand))

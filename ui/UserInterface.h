@@ -172,6 +172,8 @@ public:
         // Whether a money purchase of `tab` could go through now (something to buy and the
         // money for it); the tutorial's shop lesson keeps its close button usable otherwise.
         virtual bool CanBuyNow(ElementType /*tab*/) const { return true; }
+        // Shows the preview of element `elementId` of the current tab and sub-tab.
+        virtual void InstantiateTopElement(int /*elementId*/) {}
     };
 
     // The free-auction view.

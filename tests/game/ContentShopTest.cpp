@@ -22,7 +22,6 @@
 #include "platform/Animator.h"
 #include "platform/Material.h"
 #include "platform/ParticleSystem.h"
-#include "platform/Random.h"
 #include "platform/Renderer.h"
 #include "platform/UIButton.h"
 #include "platform/UICanvas.h"
@@ -299,17 +298,17 @@ TEST_F(ContentShopTest, TheElementOnTheNearestPageOfTheCurrentTierIsChosen) {
     Shop->ColorElements->MaxElementsOnPage = 2;
     std::set<int> onPageTwo, fromPageZero, fromFarAway;
     int draw = 0;  // the tie-break takes each choice in turn
-    Random::SetIntSource([&draw](int low, int high) { return low + draw++ % (high - low); });
-    for (int round = 0; round < 6; ++round) {
-        onPageTwo.insert(
-            RandomElementPurchase::ChooseElement(*Shop, ElementType::Color, 2, false)->GetId());
-        fromPageZero.insert(
-            RandomElementPurchase::ChooseElement(*Shop, ElementType::Color, 0, false)->GetId());
-        // Tier 1 paints sit on pages 3 and 4; the current tier still wins.
-        fromFarAway.insert(
-            RandomElementPurchase::ChooseElement(*Shop, ElementType::Color, 4, false)->GetId());
-    }
-    Random::SetIntSource(nullptr);
+    RandomElementPurchase::SetTieBreakSource(
+        [&draw](int low, int high) { return low + draw++ % (high - low); });
+    const auto pick = [this](int page) {
+        return RandomElementPurchase::ChooseElement(*Shop, ElementType::Color, page, false)
+            ->GetId();
+    };
+    for (int round = 0; round < 4; ++round) onPageTwo.insert(pick(2));
+    for (int round = 0; round < 4; ++round) fromPageZero.insert(pick(0));
+    // Tier 1 paints sit on pages 3 and 4; the current tier still wins.
+    for (int round = 0; round < 4; ++round) fromFarAway.insert(pick(4));
+    RandomElementPurchase::SetTieBreakSource(nullptr);
     EXPECT_EQ(onPageTwo, (std::set<int>{5, 6}));
     EXPECT_EQ(fromPageZero, (std::set<int>{4}));
     EXPECT_EQ(fromFarAway, (std::set<int>{5, 6}));
@@ -406,6 +405,9 @@ TEST_F(ContentShopTest,
     Tutorial->AdvanceOnPurchase = true;
     OpenShop();
     EXPECT_EQ(Shop->CurrentTab(), ElementType::Stand);
+    ASSERT_NE(Shop->TopElement(), nullptr);
+    EXPECT_EQ(Shop->TopElement()->Name(),
+              (*DataManager::BaseData().StandTypes.Find(0))->PrefabName);
     EXPECT_FALSE(Shop->AdSubTabButton.Button->IsInteractable());
     EXPECT_TRUE(Tutorial->Saw(TutorialStage_MessageType::OpenContentShop));
 
