@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <utility>
 
 #include "core/GEMP.h"
 #include "core/GameManager.h"
+#include "core/GameUtils.h"
 #include "data/DataManager.h"
 #include "data/ResourceManager.h"
 #include "meta/ContentShopView.h"
@@ -64,22 +64,7 @@ void Record(ContentShopView& shop, ElementType tab, int id) {
     DataManager::SavePlayerPrefs();
 }
 
-std::function<int(int, int)>& TieBreakSource() {
-    static std::function<int(int, int)> source;
-    return source;
-}
-
-int TieBreak(int low, int high) {
-    if (const auto& source = TieBreakSource()) return source(low, high);
-    static std::mt19937 engine(0x5e1ec7u);
-    return std::uniform_int_distribution<int>(low, high - 1)(engine);
-}
-
 }  // namespace
-
-void RandomElementPurchase::SetTieBreakSource(std::function<int(int low, int high)> source) {
-    TieBreakSource() = std::move(source);
-}
 
 std::vector<int>* RandomElementPurchase::OwnershipList(ElementType kind) {
     PlayerPrefsDataObject& player = DataManager::PlayerData();
@@ -131,10 +116,10 @@ RandomElementPurchase::Element RandomElementPurchase::ChooseElement(const Conten
         }
         if (distance == best) nearest.push_back(std::move(element));
     }
-    if (nearest.empty()) return nullptr;
+    // Only a real tie draws from the game's random source (--seed fixes it).
     if (nearest.size() == 1) return nearest.front();
-    const int index = TieBreak(0, static_cast<int>(nearest.size()));
-    return nearest[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(nearest.size()) - 1))];
+    const Element* chosen = GameUtils::SelectRandomElement(nearest);
+    return chosen ? *chosen : nullptr;
 }
 
 bool RandomElementPurchase::BuyRandomElement(ContentShopView& shop, ElementType tab, int page,

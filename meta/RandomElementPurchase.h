@@ -6,7 +6,6 @@
 // the shop runs the money purchase itself on Events.BuyRandomShopElements.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,11 +36,6 @@ public:
                                  bool unlockedUnitRecord);
     // The advertisement unlock: no money is spent. False when nothing was unlocked.
     static bool AdFreeRandomElement(ContentShopView& shop, ElementType tab, int page);
-
-    // The tie-break's source: an integer in [low, high). It has a generator of its own, so that
-    // buying in the shop leaves the game's random sequence (orders, customers) as it was. Tests
-    // replace it; null restores the generator.
-    static void SetTieBreakSource(std::function<int(int low, int high)> source);
 
     // The ownership list of a shop kind; null for shapes.
     static std::vector<int>* OwnershipList(ElementType kind);

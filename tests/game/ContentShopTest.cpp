@@ -22,6 +22,7 @@
 #include "platform/Animator.h"
 #include "platform/Material.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Random.h"
 #include "platform/Renderer.h"
 #include "platform/UIButton.h"
 #include "platform/UICanvas.h"
@@ -298,8 +299,7 @@ TEST_F(ContentShopTest, TheElementOnTheNearestPageOfTheCurrentTierIsChosen) {
     Shop->ColorElements->MaxElementsOnPage = 2;
     std::set<int> onPageTwo, fromPageZero, fromFarAway;
     int draw = 0;  // the tie-break takes each choice in turn
-    RandomElementPurchase::SetTieBreakSource(
-        [&draw](int low, int high) { return low + draw++ % (high - low); });
+    Random::SetIntSource([&draw](int low, int high) { return low + draw++ % (high - low); });
     const auto pick = [this](int page) {
         return RandomElementPurchase::ChooseElement(*Shop, ElementType::Color, page, false)
             ->GetId();
@@ -308,7 +308,7 @@ TEST_F(ContentShopTest, TheElementOnTheNearestPageOfTheCurrentTierIsChosen) {
     for (int round = 0; round < 4; ++round) fromPageZero.insert(pick(0));
     // Tier 1 paints sit on pages 3 and 4; the current tier still wins.
     for (int round = 0; round < 4; ++round) fromFarAway.insert(pick(4));
-    RandomElementPurchase::SetTieBreakSource(nullptr);
+    Random::SetIntSource(nullptr);
     EXPECT_EQ(onPageTwo, (std::set<int>{5, 6}));
     EXPECT_EQ(fromPageZero, (std::set<int>{4}));
     EXPECT_EQ(fromFarAway, (std::set<int>{5, 6}));
