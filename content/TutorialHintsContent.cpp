@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/UIBuild.h"
+#include "meta/ContentElementInGameView.h"
 #include "meta/ContentListInGameView.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -168,16 +169,32 @@ Finder Button_(std::function<const Button*()> button) {
     return [button](Rect& out) { return RectOfButton(button(), out); };
 }
 
+// The first object under `object` (itself included) with a scroll list.
+const GameObject* ScrollerIn(const GameObject& object) {
+    if (object.GetComponent<ScrollRect>()) return &object;
+    for (const Transform* child : object.transform().Children()) {
+        if (const GameObject* found = ScrollerIn(child->gameObject())) return found;
+    }
+    return nullptr;
+}
+
 Finder Strip(ContentListInGameView* const* list) {
-    // The strip's visible part: the scroll viewport (the list's first child).
+    // The first cell that shows in the strip's scroll viewport, or else the viewport (the
+    // list's own object fills the screen).
     return [list](Rect& out) {
         if (!*list || !Shown(&(*list)->gameObject())) return false;
-        const Transform& t = (*list)->transform();
-        for (Transform* child : t.Children()) {
-            if (child->gameObject().GetComponent<ScrollRect>())
-                return RectOfObject(&child->gameObject(), out);
+        const GameObject* scroller = ScrollerIn((*list)->gameObject());
+        Rect view;
+        if (!scroller || !RectOfObject(scroller, view)) return false;
+        for (const ContentElementInGameView* cell : (*list)->Cells()) {
+            Rect r;
+            if (cell && RectOfObject(&cell->gameObject(), r) && view.Contains(r.Center())) {
+                out = r;
+                return true;
+            }
         }
-        return RectOfObject(&(*list)->gameObject(), out);
+        out = view;
+        return true;
     };
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "ScreensTestScene.h"
 #include "content/TutorialHintsContent.h"
+#include "meta/ContentListInGameView.h"
 #include "platform/UIImage.h"
 #include "ui/TutorialHintView.h"
 
@@ -90,6 +92,9 @@ TEST_F(TutorialHintsTest, MainMenuHintsPointAtTheirButtonWithoutCoveringIt) {
             const Rect inner{button.X, button.Y + 8.f * Scale(), button.Width,
                              button.Height - 16.f * Scale()};
             EXPECT_FALSE(Overlap(hand, inner)) << c.Button << " frame " << frame;
+            const float tip = view->HandPointsUp() ? hand.Y + hand.Height : hand.Y;
+            const float edge = view->HandPointsUp() ? button.Y : button.Y + button.Height;
+            EXPECT_LE(std::fabs(tip - edge), 70.f * Scale()) << c.Button << " frame " << frame;
         }
     }
 }
@@ -123,5 +128,44 @@ TEST_F(TutorialHintsTest, TheOverlayHidesWhileADragOrHoldIsInProgress) {
         EXPECT_EQ(Shown(Ui->Tutorial),
                   kind == PlayerInputType::NONE || kind == PlayerInputType::CLICK)
             << static_cast<int>(kind);
+    }
+}
+
+TEST_F(TutorialHintsTest, StripHintsPointAtTheStripFromAboveWithoutCoveringIt) {
+    GameManager::IsTutorial = true;
+    GEMP::Emit(Events::ShowHud, std::make_shared<ShowHud_Message>(true));
+    struct Case {
+        TutorialModalType Key;
+        Events Show;
+        ContentListInGameView* List;
+    };
+    const Case cases[] = {
+        {TutorialModalType::Coloring, Events::ShowOwnedPaints, Ui->PaintList},
+        {TutorialModalType::Patterning, Events::ShowOwnedPatterns, Ui->PatternList},
+        {TutorialModalType::Assembling, Events::ShowOwnedStands, Ui->StandList},
+    };
+    const float screenHeight = RectTransform::Of(*CanvasObject())->ScreenRect().Height;
+    for (const Case& c : cases) {
+        ASSERT_NE(c.List, nullptr);
+        c.List->gameObject().SetActive(true);
+        Show(c.Key);
+        Frames(10);
+        Canvas::RebuildAll(Scene);
+        const auto* view = Hint(c.Key)->GetComponent<TutorialHintView>();
+        ASSERT_TRUE(view->HandShown()) << static_cast<int>(c.Key);
+        EXPECT_FALSE(view->HandPointsUp()) << static_cast<int>(c.Key);
+        // The strip is the list's scroll viewport, the parent of its cells' row; the hand
+        // points at a cell in it.
+        ASSERT_NE(c.List->Content, nullptr);
+        const Rect strip =
+            RectTransform::Of(c.List->Content->transform().Parent()->gameObject())->ScreenRect();
+        const Rect bubble = view->Bubble->ScreenRect();
+        const Rect hand = view->Hand->ScreenRect();
+        EXPECT_FALSE(Overlap(bubble, strip)) << static_cast<int>(c.Key);
+        EXPECT_LE(bubble.Y + bubble.Height, screenHeight) << static_cast<int>(c.Key);
+        // Pointing down, the fingertip (the hand's bottom) is at the strip's top edge.
+        EXPECT_GE(hand.Y, strip.Y + strip.Height - 10.f * Scale()) << static_cast<int>(c.Key);
+        EXPECT_LE(hand.Y, strip.Y + strip.Height + 70.f * Scale()) << static_cast<int>(c.Key);
+        c.List->gameObject().SetActive(false);
     }
 }
