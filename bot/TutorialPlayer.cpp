@@ -30,6 +30,11 @@ bool TutorialPlayer::Act() {
     };
 
     switch (static_cast<TutorialModalType>(GameManager::IsTutorial ? ShownHint(*ui) : 0)) {
+        case TutorialModalType::AcceptClick:
+            // "Tap START": the order, not a look round the collection or the shop first.
+            if (screen != Screen::START) return false;
+            tap(ui->MainMenu.StartButton, "the START button the hint points at");
+            return true;
         case TutorialModalType::OpenContentShop:
             // "Open the shop and tap Buy": one hint for both steps.
             if (screen == Screen::START) {

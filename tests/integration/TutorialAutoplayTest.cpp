@@ -99,11 +99,13 @@ TEST(TutorialAutoplay, ANewPlayerFollowsEveryLessonAndThenGetsOrdinaryOrders) {
     Game game(dir.Path());
     ASSERT_TRUE(game.Started);
     std::vector<int> made;
+    std::vector<int> offered;  // the order of the moment after each order
     std::vector<int> stands;
     AutoplayBot::Options options;
     options.Orders = 4;  // the tutorial's three, then one of the game's own
     options.OrderDone = [&](const AutoplayBot::OrderResult&) {
         made.push_back(game.MadeId());
+        offered.push_back(DataManager::PlayerData().CurrentProductionObject);
         stands.push_back(static_cast<int>(DataManager::PlayerData().OwnedStand.size()));
     };
     const AutoplayBot::Report report = game.Play(options);
@@ -119,9 +121,9 @@ TEST(TutorialAutoplay, ANewPlayerFollowsEveryLessonAndThenGetsOrdinaryOrders) {
     EXPECT_EQ(made[1], tutorialIds[1]);
     // Each order's object is picked as it ends, by the level the player is at by then.
     EXPECT_EQ(made[2], tutorialIds[1]);
-    EXPECT_EQ(made[3], tutorialIds[3]);
-    // The game's own choice once the tutorial is over: none of the tutorial's objects.
-    EXPECT_FALSE(Contains({made[0], made[1], made[2]}, made[3])) << made[3];
+    // The game's own choice once the tutorial is over: none of the tutorial's objects. (The
+    // bot may make something else from the collection now and then: what is offered counts.)
+    EXPECT_FALSE(Contains({made[0], made[1], made[2]}, offered[2])) << offered[2];
     // Two stands from the shop lesson (between the second and the third order).
     EXPECT_EQ(stands[2], stands[1] + 2);
 
@@ -150,9 +152,13 @@ TEST(TutorialAutoplay, APlayerWhoQuitMidLessonTakesItUpAgainAndFinishes) {
     Game game(dir.Path());
     ASSERT_TRUE(game.Started);
     std::vector<int> made;
+    std::vector<int> offered;
     AutoplayBot::Options options;
     options.Orders = 2;
-    options.OrderDone = [&](const AutoplayBot::OrderResult&) { made.push_back(game.MadeId()); };
+    options.OrderDone = [&](const AutoplayBot::OrderResult&) {
+        made.push_back(game.MadeId());
+        offered.push_back(DataManager::PlayerData().CurrentProductionObject);
+    };
     const AutoplayBot::Report report = game.Play(options);
     ASSERT_FALSE(report.Stuck) << report.StuckAt << "\n" << game.Lines;
     ASSERT_EQ(made.size(), 2u);
@@ -160,7 +166,7 @@ TEST(TutorialAutoplay, APlayerWhoQuitMidLessonTakesItUpAgainAndFinishes) {
     EXPECT_EQ(game.Watcher->Hints, HintsFrom(3));
     EXPECT_EQ(game.Watcher->Completions, 1);
     EXPECT_EQ(made[0], DataManager::BaseData().TutorialModelsIds[2]);
-    EXPECT_NE(made[1], made[0]);
+    EXPECT_NE(offered[0], made[0]);
     const PlayerPrefsDataObject saved = Saved();
     EXPECT_GT(saved.TutorialLevel, DataManager::BaseData().MaxTutorialLevel);
     EXPECT_EQ(saved.UpgradeLevels.at(static_cast<std::size_t>(Upgrade::BlowingSpeed)), 1);
