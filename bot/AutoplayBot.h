@@ -128,6 +128,9 @@ public:
         bool AcceptAdvertisedOrders = true;
         // Go to the content shop from the start screen when something there can be had.
         bool VisitShop = true;
+        // Now and then remake an object from the collection (after a rewarded advertisement)
+        // in place of a plain order.
+        bool RemakeFromCollection = true;
         // Receives each line the bot prints (no newline); null: standard output.
         std::function<void(const std::string&)> Output;
         // Called when an order is done, on the start screen that follows it (the level has

@@ -153,7 +153,8 @@ bool CollectionPlayer::ActOnCollection(UserInterface& ui) {
             const RectTransform* rect = grid ? RectTransform::Of(grid->gameObject()) : nullptr;
             if (_pagesTurned + 1 >= pages || !rect) {
                 _step = Step::Decide;
-                _wantRemake = _remakeAllowed && _remakes == 0 && Chance(2);
+                _wantRemake = _bot._options.RemakeFromCollection && _remakeAllowed &&
+                              _remakes == 0 && Chance(2);
                 return true;
             }
             const Rect r = rect->ScreenRect();

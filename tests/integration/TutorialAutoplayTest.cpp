@@ -103,6 +103,8 @@ TEST(TutorialAutoplay, ANewPlayerFollowsEveryLessonAndThenGetsOrdinaryOrders) {
     std::vector<int> stands;
     AutoplayBot::Options options;
     options.Orders = 4;  // the tutorial's three, then one of the game's own
+    // The fourth order must be the game's own choice, not a remake from the collection.
+    options.RemakeFromCollection = false;
     options.OrderDone = [&](const AutoplayBot::OrderResult&) {
         made.push_back(game.MadeId());
         offered.push_back(DataManager::PlayerData().CurrentProductionObject);
