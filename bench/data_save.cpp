@@ -183,15 +183,16 @@ void BM_SaveMainThreadShare(benchmark::State& state) {
     int level = 0;
     for (auto _ : state) {
         DataManager::PlayerData().CurrentLevel = ++level;
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(DataManager::SavePlayerPrefs());
-        state.PauseTiming();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         DataManager::FlushSaves();
-        state.ResumeTiming();
     }
     DataManager::SetBackgroundSaves(false);
     Describe(state);
 }
-BENCHMARK(BM_SaveMainThreadShare)->UseRealTime();
+BENCHMARK(BM_SaveMainThreadShare)->UseManualTime();
 
 // The whole save waited for: snapshot, encryption, pp.dat.bak and pp.dat each written through
 // a temporary file, fsync and rename, on the disk.
@@ -282,6 +283,11 @@ void BM_TwentyOrdersOnDisk(benchmark::State& state) {
         ResourceManager::Reset();
     }
     std::filesystem::remove_all(data);
+    if (!frames.empty()) {
+        // Where the worst frame fell (frame number of the run): start-up, or a save.
+        state.counters["worst_frame_at"] =
+            static_cast<double>(std::max_element(frames.begin(), frames.end()) - frames.begin());
+    }
     std::sort(frames.begin(), frames.end());
     if (!frames.empty()) {
         state.counters["worst_frame_ms"] = frames.back();
