@@ -16,12 +16,15 @@
 #include "platform/CrashReporter.h"
 #include "platform/HouseAdNetwork.h"
 #include "platform/Log.h"
+#include "platform/Notification.h"
 #include "platform/Random.h"
 #include "platform/Storage.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/NotificationJournal.h"
 
 #if GW_HAVE_SDL
+#include "platform/sdl/DesktopNotifications.h"
 #include "platform/sdl/SdlBackend.h"
 #endif
 
@@ -104,6 +107,16 @@ int RunGame(const Options& options) {
     // From here on a save never holds a frame: it is written on the save worker.
     DataManager::SetBackgroundSaves(true);
 
+    // Notifications: the desktop's service for a window, a journal in the data directory
+    // otherwise (headless and offscreen runs).
+    std::unique_ptr<INotification> notifications;
+#if GW_HAVE_SDL
+    if (!options.Headless && options.Screenshots.empty())
+        notifications = std::make_unique<DesktopNotifications>();
+#endif
+    if (!notifications) notifications = std::make_unique<NotificationJournal>();
+    Notifications::Install(notifications.get());
+
     World world;
     world.TargetFrameRate = 30;
     GameScene::Build(world);
@@ -132,6 +145,7 @@ int RunGame(const Options& options) {
                      DataManager::SaveFailures(), DataManager::LastSaveError().c_str());
         status = 1;
     }
+    Notifications::Install(nullptr);
     return status;
 }
 

@@ -8,9 +8,11 @@
 #include "content/GlassModels.h"
 #include "content/InGameListsContent.h"
 #include "content/MainMenuPanelContent.h"
+#include "content/NotificationsContent.h"
 #include "content/OfflineIncomeContent.h"
 #include "content/PatternTextures.h"
 #include "content/ScreensContent.h"
+#include "content/ShelvesContent.h"
 #include "content/ShopContent.h"
 #include "content/SynthesizedSounds.h"
 #include "content/WorkshopScene.h"
@@ -18,7 +20,9 @@
 #include "core/FabricManger.h"
 #include "core/GameManager.h"
 #include "core/TimerManager.h"
+#include "data/DataManager.h"
 #include "data/UpgradeManager.h"
+#include "meta/FreeAuctionManager.h"
 #include "meta/TutorialManager.h"
 #include "platform/AnalyticsDelivery.h"
 #include "platform/Audio.h"
@@ -28,6 +32,7 @@
 #include "platform/World.h"
 #include "services/AnalyticsManager.h"
 #include "services/GameBoot.h"
+#include "ui/CompleteView.h"
 
 namespace GameScene {
 
@@ -59,6 +64,7 @@ void RegisterTemplates() {
     ScreensContent::RegisterTemplates();
     CollectionContent::RegisterTemplates();
     ShopContent::RegisterTemplates();
+    ShelvesContent::RegisterTemplates();
     RegisterManager<TimerManager>("TimerManager");
     RegisterManager<UpgradeManager>("UpgradeManager");
     RegisterManager<TutorialManager>(TutorialManager::TemplateName);
@@ -84,15 +90,23 @@ GameObject& Build(World& world) {
         .AddComponent<GameManager>()
         .SetHooks(std::make_unique<GameBoot>());
     AdvertisingContent::Build(world, &root.transform());
+    NotificationsContent::Build(world, &root.transform());
 
     // The workshop with its camera rig, and the screens over it.
     WorkshopScene::Build(world, &root.transform());
     UserInterface& ui = ScreensContent::BuildScreens(&root.transform());
     MainMenuPanelContent::Build(ui);
-    CompleteScreenContent::Build(ui);
+    if (CompleteView* complete = CompleteScreenContent::Build(ui)) {
+        complete->IsAuctionModelNow = [] { return FreeAuctionManager::IsAuctionModelNow(); };
+        complete->CurrentAuctionSaleTime = [] {
+            const std::shared_ptr<AuctionTierType> tier = FreeAuctionManager::CurrentAuctionTier();
+            return tier ? tier->SaleTime : 0;
+        };
+    }
     OfflineIncomeContent::Build(ui);
     CollectionContent::Build(ui);
     ShopContent::Build(ui);
+    ShelvesContent::BuildFreeAuctionView(ui);
 
     // The music: one looping source on the mixer's music group.
     AudioSource& music =

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/ShelvesContent.h"
 #include "content/WorkshopAnimations.h"
 #include "content/WorkshopMeshes.h"
 #include "platform/Animator.h"
@@ -642,6 +643,7 @@ GameObject& Build(World& world, Transform* parent) {
     world.BeginConstruction();
     GameObject& room = world.CreateGameObject("Workshop", parent);
     BuildRoom(world, &room.transform());
+    ShelvesContent::BuildShelves(world, &room.transform());
     BuildCameraRig(world, parent);
     world.EndConstruction();
     return room;

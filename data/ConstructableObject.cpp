@@ -150,6 +150,10 @@ void ConstructableObject::SaveModelToCollection() {
 }
 
 void ConstructableObject::SaveModelToAuction() {
-    DataManager::PlayerData().AuctionConstructableObjects.Set(Id, ForSave());
+    PutModelOnAuction();
     DataManager::SavePlayerPrefs();
+}
+
+void ConstructableObject::PutModelOnAuction() {
+    DataManager::PlayerData().AuctionConstructableObjects.Set(Id, ForSave());
 }

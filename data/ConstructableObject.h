@@ -108,6 +108,9 @@ public:
     // catalogue object) or on the auction shelves, and save.
     void SaveModelToCollection();
     void SaveModelToAuction();
+    // The same among the auction objects without saving: the free auction saves the object
+    // together with its sale.
+    void PutModelOnAuction();
 
     GW_JSON_FIELDS(ConstructableObject, Id, Parts, StandId, AuctionTierId, Reward, PublicName)
 

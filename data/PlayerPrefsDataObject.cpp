@@ -62,7 +62,9 @@ bool PlayerPrefsDataObject::Parse(std::string_view json, PlayerPrefsDataObject& 
     PlayerPrefsDataObject data;
     if (!JsonUtility::FromJson(json, data, error)) return false;
 
-    // The collection keeps the latest copy per object; the shelves allow one per Id.
+    // The collection keeps the latest copy per object. The shelves hold one object and one
+    // sale per model: a second one (a save written by a faulty build) is logged and left out,
+    // and the rest of the save is kept.
     for (const SavedObject& item : data.CollectionList) {
         if (item) data.Collection.Set(item->Id, item);
     }
@@ -70,22 +72,24 @@ bool PlayerPrefsDataObject::Parse(std::string_view json, PlayerPrefsDataObject& 
         const SavedObject& item = data.AuctionConstructableObjectsList[i];
         if (!item) continue;
         if (data.AuctionConstructableObjects.Contains(item->Id)) {
-            if (error) {
-                *error = "$.AuctionConstructableObjectsList[" + std::to_string(i) +
-                         "].Id: a second auction object with Id " + std::to_string(item->Id);
-            }
-            return false;
+            LogSystem::Log("$.AuctionConstructableObjectsList[" + std::to_string(i) +
+                               "].Id: a second auction object with Id " + std::to_string(item->Id) +
+                               "; the first one is kept.",
+                           LogSystem::LogImportance::veryImportant,
+                           LogSystem::NotificationType::Warning);
+            continue;
         }
         data.AuctionConstructableObjects.Set(item->Id, item);
     }
     for (std::size_t i = 0; i < data.AuctionModelsDataList.size(); ++i) {
         const AuctionModelData& sale = data.AuctionModelsDataList[i];
         if (data.AuctionModelsData.Contains(sale.ModelId)) {
-            if (error) {
-                *error = "$.AuctionModelsDataList[" + std::to_string(i) +
-                         "].ModelId: a second sale of model " + std::to_string(sale.ModelId);
-            }
-            return false;
+            LogSystem::Log("$.AuctionModelsDataList[" + std::to_string(i) +
+                               "].ModelId: a second sale of model " + std::to_string(sale.ModelId) +
+                               "; the first one is kept.",
+                           LogSystem::LogImportance::veryImportant,
+                           LogSystem::NotificationType::Warning);
+            continue;
         }
         data.AuctionModelsData.Set(sale.ModelId, sale);
     }

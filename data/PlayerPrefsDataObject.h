@@ -83,9 +83,9 @@ public:
         "OwnedStand",    "OwnedShapes"};
 
     // Builds a record from saved text. False and a message when the text is not a readable
-    // record, or when it holds two auction objects with one Id or two sales of one ModelId.
-    // What refers to the catalogue is repaired (see RepairAgainstCatalogue) and numbers are
-    // brought into their ranges (ClampToSaneRanges).
+    // record. A second auction object with one Id, or a second sale of one ModelId, is logged
+    // and left out; the rest loads. What refers to the catalogue is repaired (see
+    // RepairAgainstCatalogue) and numbers are brought into their ranges (ClampToSaneRanges).
     static bool Parse(std::string_view json, PlayerPrefsDataObject& out,
                       std::string* error = nullptr);
     // The first core field (above) the JSON object lacks; empty when it has them all. Text that

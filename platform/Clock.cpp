@@ -25,4 +25,9 @@ void SetSource(Source source) {
     g_source = std::move(source);
 }
 
+bool HasSource() {
+    std::lock_guard lock(g_mutex);
+    return static_cast<bool>(g_source);
+}
+
 }  // namespace Clock

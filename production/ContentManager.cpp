@@ -326,6 +326,9 @@ void ContentManager::FinishRewarding() {
     _constructableObjectTransform = nullptr;
     _constructableObject = nullptr;
     if (PokingAnimator) PokingAnimator->gameObject().SetActive(true);
+    // A free-auction object goes onto its shelf now, so quitting on the completion screen
+    // loses nothing.
+    if (FreeAuctionModelNow()) AddProducedObjectToAuction();
     AddProducedObjectToCollection();
     PickNextProductionObject();
     AskForStage(Stage::ORDERING);
@@ -700,11 +703,8 @@ void ContentManager::AddProducedObjectToAuction() {
             "A free-auction model ended without a produced object; the shelf stays empty.");
         return;
     }
-    _constructableObjectData->SaveModelToAuction();
+    // The free auction writes the sale beside it, in the same save.
+    _constructableObjectData->PutModelOnAuction();
     GEMP::Emit(Events::FinishAuctionModel,
                std::make_shared<FinishAuctionModel_Message>(_constructableObjectData->Id));
-}
-
-void ContentManager::I_RestartGame(const EventPayload& /*data*/) {
-    if (FreeAuctionModelNow()) AddProducedObjectToAuction();
 }

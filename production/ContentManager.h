@@ -68,8 +68,7 @@ class ContentManager : public Component,
                        public IAcceptOrder,
                        public ICancelOrder,
                        public IOrderADWatched,
-                       public IAuctionViewChangeState,
-                       public IRestartGame {
+                       public IAuctionViewChangeState {
 public:
     using ContentProductionStage = ::ContentProductionStage;
     using PlayerInputType = ::PlayerInputType;
@@ -154,7 +153,6 @@ public:
     void I_OrderADWatched(const EventPayload& data) override;
     void I_AuctionViewChangeState(
         const std::shared_ptr<AuctionViewChangeState_Message>& data) override;
-    void I_RestartGame(const EventPayload& data) override;
 
     // --- read-outs (screens, the tutorial, a bot, tests) ---
     ContentProductionStage CurrentStage() const { return _currentStage; }
@@ -189,7 +187,8 @@ public:
     // Chooses the next order and announces it (when the manager comes to life and at every
     // reset); customers left from an order that never reached REWARDING go first.
     void PrepareOrder();
-    // Stores the produced object in the player's collection / among the auction objects.
+    // Stores the produced object in the player's collection / on its auction shelf (the
+    // free auction records the sale and saves both at once).
     void AddProducedObjectToCollection();
     void AddProducedObjectToAuction();
 

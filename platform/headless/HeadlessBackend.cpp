@@ -1,17 +1,33 @@
 // Headless backend: a virtual clock that advances one frame time per frame.
 #include "platform/headless/HeadlessBackend.h"
 
+#include <cmath>
+
 #include "platform/Camera.h"
+#include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/World.h"
 
 HeadlessBackend::HeadlessBackend(int screenWidth, int screenHeight)
     : _screenWidth(screenWidth), _screenHeight(screenHeight) {}
 
-bool HeadlessBackend::Start(World&) {
+HeadlessBackend::~HeadlessBackend() {
+    if (_ownsClock) Clock::SetSource(nullptr);
+}
+
+bool HeadlessBackend::Start(World& world) {
     // One virtual screen for the cameras and the pointer, the size of the default window.
     Camera::SetScreenSize(_screenWidth, _screenHeight);
     Input::SetScreenSize(_screenWidth, _screenHeight);
+    if (!Clock::HasSource()) {
+        const int64_t start = Clock::UtcNowSeconds();
+        _clockStartGameTime = world.TimeSinceStart();
+        _gameSeconds->store(0.0);
+        Clock::SetSource([start, seconds = _gameSeconds] {
+            return start + static_cast<int64_t>(std::floor(seconds->load()));
+        });
+        _ownsClock = true;
+    }
     return true;
 }
 
@@ -25,8 +41,13 @@ float HeadlessBackend::FrameDelta(World& world) {
     return 1.f / static_cast<float>(rate);
 }
 
-void HeadlessBackend::EndFrame(World&) {
+void HeadlessBackend::EndFrame(World& world) {
     ++_frames;
+    _gameSeconds->store(world.TimeSinceStart() - _clockStartGameTime);
 }
 
-void HeadlessBackend::Shutdown(World&) {}
+void HeadlessBackend::Shutdown(World&) {
+    // The World may go before the backend: the system clock serves from here on.
+    if (_ownsClock) Clock::SetSource(nullptr);
+    _ownsClock = false;
+}

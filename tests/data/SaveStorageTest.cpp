@@ -217,7 +217,7 @@ TEST_F(SaveStorage, TwoCorruptionsInOneSecondKeepBothFiles) {
     EXPECT_EQ(ReadFile(DataFile("pp.dat.corrupt-" + std::to_string(Now) + "-2")), "second");
 }
 
-TEST_F(SaveStorage, SaveWithTwoSalesOfOneModelFallsBackToTheBackup) {
+TEST_F(SaveStorage, SaveWithTwoSalesOfOneModelKeepsTheFirstSaleAndEverythingElse) {
     ASSERT_TRUE(DataManager::Start());
     DataManager::PlayerData().CurrentLevel = 8;
     ASSERT_TRUE(DataManager::SavePlayerPrefs());
@@ -232,7 +232,11 @@ TEST_F(SaveStorage, SaveWithTwoSalesOfOneModelFallsBackToTheBackup) {
 
     Relaunch();
     EXPECT_TRUE(Logged(LogLevel::Warning, "a second sale of model 3"));
-    EXPECT_EQ(DataManager::PlayerData().CurrentLevel, 8);
+    const PlayerPrefsDataObject& player = DataManager::PlayerData();
+    EXPECT_EQ(player.CurrentLevel, 9);
+    ASSERT_EQ(player.AuctionModelsData.Size(), 1u);
+    EXPECT_EQ(player.AuctionModelsData.Find(3)->StartTime, 1);
+    EXPECT_EQ(player.AuctionModelsData.Find(3)->ShelfId, 0);
 }
 
 TEST_F(SaveStorage, FailedSaveKeepsTheOldFileLogsAnErrorAndTheNextSaveWorks) {

@@ -8,11 +8,14 @@
 
 #include "ProductionTestSupport.h"
 #include "content/CustomerFigures.h"
+#include "content/ShelvesContent.h"
 #include "data/Order.h"
 #include "data/ResourceManager.h"
+#include "meta/FreeAuctionManager.h"
 #include "platform/Advertising.h"
 #include "platform/Animator.h"
 #include "platform/Random.h"
+#include "platform/Templates.h"
 #include "support/FakeAdvertisingSdk.h"
 #include "support/GameStatics.h"
 
@@ -85,6 +88,7 @@ protected:
         Advertising::SetSdk(nullptr);
         Random::SetIntSource(nullptr);
         ContentManager::IsAuctionModelNow = nullptr;
+        FreeAuctionManager::ResetState();
         GameManager::IsTutorial = false;
         ResourceManager::Reset();
     }
@@ -490,9 +494,17 @@ TEST_F(OrderFlowTest, ARegularOrderMadeToTheEndIsCollectedSavedAndTheNextObjectC
     EXPECT_EQ((*saved)->StandId, 5);
 }
 
-TEST_F(OrderFlowTest, AFreeAuctionModelHidesTheCustomersAndGoesToTheAuctionOnRestart) {
-    bool auctionModel = true;
-    ContentManager::IsAuctionModelNow = [&] { return auctionModel; };
+TEST_F(OrderFlowTest, AFreeAuctionModelHidesTheCustomersAndGoesOnItsShelfWhenFinished) {
+    ShelvesContent::RegisterTemplates();
+    Templates::Instantiate(FreeAuctionManager::TemplateName);
+    struct Finished : IFinishAuctionModel {
+        std::vector<int> Ids;
+        void I_FinishAuctionModel(const std::shared_ptr<FinishAuctionModel_Message>& d) override {
+            if (d) Ids.push_back(d->ModelId);
+        }
+    } finished;
+    GEMP::AddAllInterfaceListeners(&finished);
+    GEMP::Emit(Events::SetAuctionModel, std::make_shared<SetAuctionModel_Message>(0, 1, 0));
     Offer(OrderType::RegularOrder);
     GameObject* customer = Figure(Manager->CurrentOrder()->Character1());
     ASSERT_NE(customer, nullptr);
@@ -509,25 +521,21 @@ TEST_F(OrderFlowTest, AFreeAuctionModelHidesTheCustomersAndGoesToTheAuctionOnRes
     Tick();
     EXPECT_FALSE(customer->ActiveSelf()) << "the customer waits at the counter for a shelf";
     ASSERT_TRUE(RunUntil([&] { return Record.CompletedLevels > 0; }, 150));
-    EXPECT_FALSE(DataManager::PlayerData().AuctionConstructableObjects.Contains(0));
+    EXPECT_EQ(finished.Ids, std::vector<int>{0});
+    EXPECT_TRUE(FreeAuctionManager::IsAuctionModelNow()) << "the completion screen shows the sale";
 
-    struct Finished : IFinishAuctionModel {
-        std::vector<int> Ids;
-        void I_FinishAuctionModel(const std::shared_ptr<FinishAuctionModel_Message>& d) override {
-            if (d) Ids.push_back(d->ModelId);
-        }
-    } finished;
-    GEMP::AddAllInterfaceListeners(&finished);
+    // The object and its sale are saved before the player leaves the completion screen.
+    DataManager::LoadPlayerPrefs();
+    const PlayerPrefsDataObject& saved = DataManager::PlayerData();
+    EXPECT_TRUE(saved.AuctionConstructableObjects.Contains(0));
+    ASSERT_TRUE(saved.AuctionModelsData.Contains(0));
+    EXPECT_EQ(saved.AuctionModelsData.Find(0)->ShelfId, 1);
+
+    // The restart hands nothing over a second time.
     GEMP::Emit(Events::RestartGame);
     GEMP::RemoveAllInterfaceListeners(&finished);
     EXPECT_EQ(finished.Ids, std::vector<int>{0});
-    EXPECT_TRUE(DataManager::PlayerData().AuctionConstructableObjects.Contains(0));
-
-    // A restart of an ordinary order adds nothing to the auction.
-    auctionModel = false;
-    DataManager::PlayerData().AuctionConstructableObjects.Clear();
-    GEMP::Emit(Events::RestartGame);
-    EXPECT_TRUE(DataManager::PlayerData().AuctionConstructableObjects.Empty());
+    EXPECT_FALSE(FreeAuctionManager::IsAuctionModelNow());
 }
 
 TEST_F(OrderFlowTest, TheResetClearsTheCounterOfAnOrderThatNeverFinished) {
