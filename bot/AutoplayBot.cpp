@@ -396,7 +396,7 @@ void AutoplayBot::EnterPhase(const Phase& phase, double now) {
         _presentedOrder = -1;
         _advertAttempts = 0;
         _orderType = OrderType::RegularOrder;
-        if (static_cast<int>(_report.Orders.size()) >= _options.Orders) {
+        if (static_cast<int>(_report.Orders.size()) >= _options.Orders && !_auction.HoldsTheEnd()) {
             _phase = phase;
             Finish();
             return;
@@ -499,6 +499,7 @@ void AutoplayBot::Act() {
     if (screen == AdvertisementScreen) return ActOnAdvertisement();
     if (_tutorial.Act()) return;
     if (_collection.Act()) return;
+    if (_auction.Act()) return;
     switch (static_cast<Screen>(screen)) {
         case Screen::START:
             return ActOnStartScreen();

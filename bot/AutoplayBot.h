@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/AuctionPlayer.h"
 #include "bot/CollectionPlayer.h"
 #include "bot/TutorialPlayer.h"
 #include "core/events/SharedTypes.h"
@@ -166,6 +167,7 @@ public:
 private:
     friend class TutorialPlayer;    // follows the tutorial's hints with the bot's own taps
     friend class CollectionPlayer;  // the offline-income dialog and the collection, likewise
+    friend class AuctionPlayer;     // shelves and lots of the free auction, the same way
 
     // What the player is looking at: a screen, and during production the stage.
     struct Phase {
@@ -225,6 +227,7 @@ private:
     PointerScript& _pointer;
     TutorialPlayer _tutorial{*this};
     CollectionPlayer _collection{*this};
+    AuctionPlayer _auction{*this};
     Options _options;
     Report _report;
     int _callback = 0;

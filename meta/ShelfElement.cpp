@@ -244,18 +244,35 @@ void ShelfElement::StartCountdown(int64_t secondsLeft, int64_t allTime) {
 }
 
 Routine ShelfElement::Countdown() {
-    if (_secondsLeft <= 0) {
-        _timerRunning = false;
-        EndTimer();
-        co_return;
-    }
+    // The time left is read from the real time on every frame, so the sale ends on the frame
+    // its time is up: the countdown neither falls behind when frames stall nor runs ahead when
+    // the frame loop does not wait (offscreen pictures). Without a readable sale it counts the
+    // game's seconds.
+    float sinceLastSecond = 0.f;
     while (_secondsLeft > 0) {
-        co_await Seconds{1.f};
-        _secondsLeft -= 1;
-        ShowProgress();
+        co_await NextFrame{};
+        sinceLastSecond += GetWorld().DeltaTime();
+        int64_t left = _secondsLeft;
+        if (const std::optional<int64_t> real = RealSecondsLeft()) {
+            left = *real;
+        } else if (sinceLastSecond >= 1.f) {
+            left -= 1;
+        }
+        if (sinceLastSecond >= 1.f) sinceLastSecond -= 1.f;
+        if (left != _secondsLeft) {
+            _secondsLeft = left;
+            ShowProgress();
+        }
     }
     _timerRunning = false;
     EndTimer();
+}
+
+std::optional<int64_t> ShelfElement::RealSecondsLeft() const {
+    if (!_modelId) return std::nullopt;
+    const AuctionModelData* sale = DataManager::PlayerData().AuctionModelsData.Find(*_modelId);
+    if (!sale) return std::nullopt;
+    return FreeAuctionManager::RemainingSeconds(*sale, FreeAuctionManager::Now());
 }
 
 void ShelfElement::ShowProgress() {

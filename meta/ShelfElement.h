@@ -91,6 +91,8 @@ private:
     void ShowProgress();
     void DestroyModel();
     Routine Countdown();
+    // What the real time leaves of the sale on this shelf; empty without one.
+    std::optional<int64_t> RealSecondsLeft() const;
 
     bool _clickable = true;
     ShelfState _shelfState = ShelfState::None;

@@ -38,12 +38,14 @@ void HeadlessBackend::PollEvents(World&) {
 
 float HeadlessBackend::FrameDelta(World& world) {
     const int rate = world.TargetFrameRate > 0 ? world.TargetFrameRate : 30;
-    return 1.f / static_cast<float>(rate);
+    const float delta = 1.f / static_cast<float>(rate);
+    // The UTC clock reads the time of the frame about to run.
+    _gameSeconds->store(world.TimeSinceStart() + delta - _clockStartGameTime);
+    return delta;
 }
 
-void HeadlessBackend::EndFrame(World& world) {
+void HeadlessBackend::EndFrame(World&) {
     ++_frames;
-    _gameSeconds->store(world.TimeSinceStart() - _clockStartGameTime);
 }
 
 void HeadlessBackend::Shutdown(World&) {

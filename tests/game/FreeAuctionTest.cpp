@@ -126,7 +126,17 @@ protected:
     void Tick(int frames = 1) {
         for (int i = 0; i < frames; ++i) _world->Tick(Frame);
     }
-    void Seconds(float seconds) { Tick(static_cast<int>(std::lround(seconds / Frame))); }
+    // Game seconds, with the real time running along (as the headless backend's clock does).
+    void Seconds(float seconds) {
+        const int frames = static_cast<int>(std::lround(seconds / Frame));
+        const int64_t start = Now;
+        for (int i = 1; i <= frames; ++i) {
+            Now = start + static_cast<int64_t>(static_cast<float>(i) * Frame + 1e-4f);
+            Tick();
+        }
+    }
+    // Game seconds while the real time stands still.
+    void GameSeconds(float seconds) { Tick(static_cast<int>(std::lround(seconds / Frame))); }
 
     ShelfElement& Shelf(int id) {
         for (ShelfElement* shelf : _world->FindObjectsOfType<ShelfElement>())
@@ -349,13 +359,12 @@ TEST_P(SaleAcrossRestart, EndsExactlyAtStartPlusSaleTime) {
     }
     ASSERT_EQ(shelf.State(), State::Busy);
     EXPECT_EQ(shelf.SecondsLeft(), end - Now);
-    // The countdown runs with the game's seconds, which here are the real ones.
     const int64_t left = end - Now;
     Seconds(static_cast<float>(left) - 1.f);
-    Now = end - 1;
+    EXPECT_EQ(Now, end - 1);
     EXPECT_EQ(shelf.State(), State::Busy);
     Seconds(1.f);
-    Now = end;
+    EXPECT_EQ(Now, end);
     EXPECT_EQ(shelf.State(), State::ReadyToCollect);
 }
 
@@ -365,6 +374,18 @@ INSTANTIATE_TEST_SUITE_P(Launches, SaleAcrossRestart,
                                            RestartCase{"AtTheEnd", 0, true},
                                            RestartCase{"ADayAfter", 86400, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(FreeAuctionTest, GameSecondsRunningAheadOfRealTimeDoNotEndASaleEarly) {
+    Launch();
+    Sell(0, 0, 0);
+    Now = T0 + 10;  // the frames run a whole sale's seconds in ten real seconds
+    GameSeconds(static_cast<float>(SaleTime(0)) + 1.f);
+    EXPECT_EQ(Shelf(0).State(), State::Busy);
+    EXPECT_EQ(Shelf(0).SecondsLeft(), SaleTime(0) - 10) << "the countdown shows the real time";
+    Now = T0 + SaleTime(0);
+    GameSeconds(1.f);
+    EXPECT_EQ(Shelf(0).State(), State::ReadyToCollect);
+}
 
 TEST_F(FreeAuctionTest, ResumingAfterALongPauseEndsTheCountdownAtOnce) {
     Launch();
