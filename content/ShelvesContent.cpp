@@ -56,9 +56,9 @@ constexpr const char* RoundSprite = "UI/Game/Round";  // registered with the in-
 
 constexpr float WallFront = 1.15f;
 constexpr float BoardDepth = 0.14f;
-constexpr Vector3 BoardSize{0.3f, 0.025f, BoardDepth};
-constexpr float Columns[3] = {1.47f, 2.f, 2.53f};
-constexpr float Rows[2] = {0.96f, 0.66f};
+constexpr Vector3 BoardSize{0.28f, 0.025f, BoardDepth};
+constexpr float Columns[3] = {1.56f, 2.f, 2.44f};
+constexpr float Rows[2] = {0.98f, 0.72f};
 // The object's pivot: scaled so that ShelfElement's scale of 4.6 makes a 0.1-unit object about
 // 0.17 tall, and raised so that its drop of 0.584 puts the object's foot on the board.
 constexpr float ModelPivotScale = 0.38f;
@@ -154,8 +154,12 @@ void BuildLabels(Canvas& canvas, ShelfElement& shelf, Vector3 anchor) {
     shelf.ShelfPrice = &Words(price, "", 46, Paper);
     shelf.NotBoughtParent = &notBought;
 
-    // Empty: the hint, until an empty shelf has once been tapped.
+    // Empty: a small mark that the shelf takes a lot, and over it the hint, until an empty
+    // shelf has once been tapped.
     GameObject& empty = StretchedElement("Empty", r);
+    GameObject& plus = Element("Free", empty.transform(), Centre, {0.f, 0.f}, {64.f, 64.f});
+    Disc(plus, Shade);
+    Words(StretchedElement("Plus", plus.transform()), "+", 52, Colors::White);
     GameObject& hint =
         Element("EmptyNotification", empty.transform(), Centre, {0.f, 0.f}, {250.f, 70.f});
     Flat(hint, Green);
@@ -228,8 +232,15 @@ void BuildLot(GameObject& root) {
     lot.SelectButton = &button;
     lot.FreeBackgroundColor = LotFree;
     lot.AdBackgroundColor = LotAd;
-    lot.ModelPivot =
-        &Element("ModelPivot", root.transform(), Centre, {0.f, 40.f}, {10.f, 10.f}).transform();
+    // The view places each model at scale 900; the pivot makes it fill the cell.
+    GameObject& pivot = Element("ModelPivot", root.transform(), Centre, {0.f, 60.f}, {10.f, 10.f});
+    pivot.transform().SetLocalScale(Vector3(1.7f));
+    lot.ModelPivot = &pivot.transform();
+    GameObject& badge =
+        Element("AdBadge", root.transform(), {1.f, 1.f}, {-36.f, -30.f}, {56.f, 44.f});
+    Flat(badge, Purple);
+    Words(StretchedElement("Play", badge.transform()), "\u25B6", 30, Colors::White);
+    lot.AdBadge = &badge;
 }
 
 }  // namespace
@@ -266,7 +277,7 @@ GameObject& BuildShelves(World& world, Transform* room) {
         Prop(world, t, "Board",
              WorkshopMeshes::Box(BoardSize, Vector3(0.f, -BoardSize.y * 0.5f, 0.f)), Board,
              Vector3(0.f));
-        for (float x : {-0.11f, 0.11f}) {
+        for (float x : {-0.1f, 0.1f}) {
             Prop(world, t, "Bracket",
                  WorkshopMeshes::Box(Vector3(0.02f, 0.07f, 0.1f), Vector3(0.f, -0.06f, 0.02f)),
                  Bracket, Vector3(x, 0.f, 0.f));

@@ -49,6 +49,7 @@ void FreeAuctionLot::SetLotType(LotType lotType) {
     _lotType = lotType;
     if (Background)
         Background->SetColor(lotType == LotType::Free ? FreeBackgroundColor : AdBackgroundColor);
+    SetActive(AdBadge, lotType == LotType::Ad);
 }
 
 void FreeAuctionLot::EnableStroke(bool active) {

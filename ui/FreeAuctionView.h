@@ -36,6 +36,7 @@ public:
     Color FreeBackgroundColor{1.f};
     Color AdBackgroundColor{1.f};
     Transform* ModelPivot = nullptr;   // where the lot's model stands
+    GameObject* AdBadge = nullptr;     // shown on an advertisement lot
     ::Button* SelectButton = nullptr;  // selects the lot
     int Id = 0;                        // position in the offer
 
