@@ -50,13 +50,14 @@ struct Options {
 int RunBot(World& world, Backend& backend, int orders) {
     // The bot prints its own lines; the game's log goes to the log file only.
     PlatformLog::SetQuiet(true);
+    AutoplayBot::Options botOptions;
+    botOptions.Orders = orders;
+    botOptions.PlayFreeAuction = true;
     if (auto* headless = dynamic_cast<HeadlessBackend*>(&backend))
-        return RunAutoplay(world, *headless, orders);
+        return RunAutoplay(world, *headless, orders, botOptions);
 #if GW_HAVE_SDL
     if (auto* sdl = dynamic_cast<SdlBackend*>(&backend)) {
         ScriptedPointerScript pointer(sdl->Pointer());
-        AutoplayBot::Options botOptions;
-        botOptions.Orders = orders;
         const AutoplayBot::Report report = RunAutoplay(world, backend, pointer, botOptions);
         return !report.Stuck && static_cast<int>(report.Orders.size()) >= orders ? 0 : 1;
     }

@@ -41,7 +41,7 @@ int Price(const ShelfElement& shelf) {
 }  // namespace
 
 bool AuctionPlayer::HoldsTheEnd() const {
-    if (GameManager::IsTutorial) return false;
+    if (!_bot._options.PlayFreeAuction || GameManager::IsTutorial) return false;
     for (ShelfElement* shelf : Shelves(_bot._world)) {
         const auto state = shelf->State();
         if (state == ShelfElement::ShelfState::Busy ||
@@ -52,7 +52,7 @@ bool AuctionPlayer::HoldsTheEnd() const {
 }
 
 bool AuctionPlayer::Act() {
-    if (GameManager::IsTutorial) return false;
+    if (!_bot._options.PlayFreeAuction || GameManager::IsTutorial) return false;
     UserInterface* ui = _bot.Interface();
     if (!ui) return false;
     if (ui->CurrentInterface() == UserInterface::Interfaces::FREE_AUCTION)

@@ -132,6 +132,9 @@ public:
         // Now and then remake an object from the collection (after a rewarded advertisement)
         // in place of a plain order.
         bool RemakeFromCollection = true;
+        // Play the free auction after the tutorial: buy shelves, take lots, collect sales, and
+        // see the sales that run when the orders are done to their end (AuctionPlayer.h).
+        bool PlayFreeAuction = false;
         // Receives each line the bot prints (no newline); null: standard output.
         std::function<void(const std::string&)> Output;
         // Called when an order is done, on the start screen that follows it (the level has

@@ -146,12 +146,18 @@ TEST_F(PlayerSaveState, ParseRebuildsTheMapsAndKeepsTheLatestCollectionCopy) {
     EXPECT_EQ(player.AuctionModelsData.Find(7)->AuctionTier()->SaleTime, 3600);
 }
 
-TEST_F(PlayerSaveState, ParseRefusesTwoAuctionObjectsWithOneId) {
+TEST_F(PlayerSaveState, ParseKeepsTheFirstOfTwoAuctionObjectsWithOneIdAndTheRest) {
     PlayerPrefsDataObject player;
     std::string error;
-    EXPECT_FALSE(PlayerPrefsDataObject::Parse(
-        R"({"AuctionConstructableObjectsList": [{"Id": 7}, {"Id": 7}]})", player, &error));
-    EXPECT_NE(error.find("$.AuctionConstructableObjectsList[1].Id"), std::string::npos) << error;
+    ASSERT_TRUE(PlayerPrefsDataObject::Parse(
+        R"({"CurrentLevel": 4, "AuctionConstructableObjectsList": [{"Id": 7, "StandId": 1},
+            {"Id": 7, "StandId": 2}]})",
+        player, &error))
+        << error;
+    EXPECT_EQ(player.CurrentLevel, 4);
+    ASSERT_EQ(player.AuctionConstructableObjects.Size(), 1u);
+    EXPECT_EQ((*player.AuctionConstructableObjects.Find(7))->StandId, 1);
+    EXPECT_TRUE(Logged(LogLevel::Warning, "$.AuctionConstructableObjectsList[1].Id"));
 }
 
 TEST_F(PlayerSaveState, ParseRefusesValuesOfTheWrongType) {

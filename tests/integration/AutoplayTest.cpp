@@ -388,3 +388,37 @@ TEST(Autoplay, ABotThatCannotGoOnSaysWhereItIsStuckAndFails) {
     EXPECT_NE(report.StuckAt.find("loading"), std::string::npos) << report.StuckAt;
     EXPECT_NE(game.Lines.find("stuck for"), std::string::npos) << game.Lines;
 }
+
+// Past the tutorial the bot takes a lot on an empty shelf, makes it, sends it to the auction,
+// and — its order done — waits on the main menu for the sale to end in (virtual) real time and
+// collects it; the save then holds the money and no sale.
+TEST(Autoplay, APlayerPastTheTutorialSellsALotOnAShelfAndCollectsTheMoney) {
+    TempDirectory dir;
+    SavePlayerPastTheTutorial(dir.Path());
+    int paid = 0;
+    {
+        Game game(dir.Path(), [] { SetOrderChances(100, 0, 0, 0); });
+        ASSERT_TRUE(game.Started);
+        AutoplayBot::Options options;
+        options.Orders = 1;
+        options.PlayFreeAuction = true;
+        const AutoplayBot::Report report = game.Play(options);
+        ASSERT_FALSE(report.Stuck) << report.StuckAt << "\n" << game.Lines;
+        ASSERT_EQ(report.Orders.size(), 1u);
+        EXPECT_EQ(report.Orders[0].Type, OrderType::FreeAuction) << game.Lines;
+        EXPECT_EQ(report.Orders[0].Reward, 0) << "a lot pays when it sells, not when it is made";
+        const size_t collected = game.Lines.find("auction: sale collected from shelf 0: +");
+        ASSERT_NE(collected, std::string::npos) << game.Lines;
+        paid = std::stoi(game.Lines.substr(collected + 39));
+        EXPECT_GT(paid, 0);
+        EXPECT_EQ(report.Money, ResourceManager::StartingMoney + paid);
+        EXPECT_EQ(report.SpecialOffersPaid, 0) << "the sale's money is no special offer";
+    }
+    Game again(dir.Path());
+    ASSERT_TRUE(again.Started);
+    EXPECT_TRUE(DataManager::PlayerData().AuctionModelsData.Empty());
+    EXPECT_TRUE(DataManager::PlayerData().AuctionConstructableObjects.Empty());
+    const auto& saved = DataManager::PlayerData().Resources;
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].Count, ResourceManager::StartingMoney + paid);
+}
