@@ -498,8 +498,9 @@ void AutoplayBot::Act() {
     const int screen = _phase.Screen;
     if (screen == AdvertisementScreen) return ActOnAdvertisement();
     if (_tutorial.Act()) return;
-    if (_collection.Act()) return;
+    // The auction first: once the orders are done it holds the menu while a sale runs.
     if (_auction.Act()) return;
+    if (_collection.Act()) return;
     switch (static_cast<Screen>(screen)) {
         case Screen::START:
             return ActOnStartScreen();
