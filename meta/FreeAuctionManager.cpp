@@ -13,6 +13,7 @@
 #include "core/Utills.h"
 #include "data/DataManager.h"
 #include "data/ResourceManager.h"
+#include "data/UtillsRewards.h"
 #include "platform/Clock.h"
 #include "production/ContentManager.h"
 

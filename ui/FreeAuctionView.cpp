@@ -11,6 +11,7 @@
 #include "core/Utills.h"
 #include "data/DataManager.h"
 #include "data/UpgradeManager.h"
+#include "data/UtillsRewards.h"
 #include "meta/FreeAuctionManager.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"

@@ -17,6 +17,7 @@
 #include "core/Utills.h"
 #include "data/DataManager.h"
 #include "data/ResourceManager.h"
+#include "data/UtillsRewards.h"
 #include "meta/FreeAuctionManager.h"
 #include "meta/ShelfElement.h"
 #include "meta/ShelfTapInput.h"
@@ -120,7 +121,8 @@ protected:
         ResourceManager::Reset();
         ASSERT_TRUE(DataManager::Start());
         ResourceManager::Init();
-        GameManager::IsTutorial = GameManager::ComputeIsTutorial();
+        GameManager::IsTutorial =
+            DataManager::BaseData().MaxTutorialLevel >= DataManager::PlayerData().TutorialLevel;
         Launch();
     }
     void Tick(int frames = 1) {

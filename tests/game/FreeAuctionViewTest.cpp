@@ -11,6 +11,7 @@
 #include "ScreensTestScene.h"
 #include "content/ShelvesContent.h"
 #include "core/Utills.h"
+#include "data/UtillsRewards.h"
 #include "ui/FreeAuctionView.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "CompleteAndPanelTestSupport.h"
 #include "content/NotificationsContent.h"
 #include "core/GEMP.h"
 #include "data/DataManager.h"
@@ -18,6 +17,7 @@
 #include "platform/headless/NotificationJournal.h"
 #include "services/ADManager.h"
 #include "services/NotificationManager.h"
+#include "support/FakeAdvertisingSdk.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -40,12 +40,6 @@ public:
         callback();
     }
     void CompleteSheduling() override { Calls.push_back("complete"); }
-};
-
-// An advertisement network that shows a rewarded video and keeps it on screen.
-class ShowingSdk final : public ViewTest::FillSdk {
-public:
-    bool Show(int) override { return true; }
 };
 
 class NotificationManagerTest : public ::testing::Test {
@@ -121,8 +115,7 @@ TEST_F(NotificationManagerTest, ComingBackWithdrawsEverything) {
 }
 
 TEST_F(NotificationManagerTest, LeavingDuringAnAdvertisementSchedulesNothing) {
-    ShowingSdk sdk;
-    sdk.RewardedLoaded = true;
+    FakeAdvertisingSdk sdk;  // shows a rewarded video and keeps it on screen
     Advertising::SetSdk(&sdk);
     Sale(2, 600);
     GEMP::Emit(Events::ADRewardedShow,
