@@ -38,7 +38,9 @@ void MeshDeformer::Awake() {
     uniformScale = transform().LocalScale().x;
     if (uniformScale == 0.f) uniformScale = 1.f;  // a flattened heap would divide by zero below
     vertexVelocities.assign(originalVertices.size(), Vector3(0.f));
-    basePosition = transform().Position();
+    // Kept in the parent's space: the bowl carries the heap about (to the furnace and back),
+    // so a world position taken now would put the reset heap wherever the bowl happened to be.
+    basePosition = transform().LocalPosition();
     movedVertex.clear();
     if (FirstCircle) FirstCircle->Tint = BaseCircleColor;
 }
@@ -111,7 +113,7 @@ void MeshDeformer::I_GlobalDestroy(const EventPayload& /*data*/) {
     vertexVelocities.assign(originalVertices.size(), Vector3(0.f));
     BunchDeformed = false;
     scaleCount = 0;
-    transform().SetPosition(basePosition);
+    transform().SetLocalPosition(basePosition);
     movedVertex.clear();
     SetRingColors(BaseCircleColor, BaseCircleColor);
 }

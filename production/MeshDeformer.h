@@ -75,7 +75,7 @@ private:
     int scaleCount = 0;
     // First the number of vertices above the base, then the number needed for the goal.
     int vertexAboveUnchangebleY = 0;
-    Vector3 basePosition{0.f};
+    Vector3 basePosition{0.f};  // in the parent's space
     std::unordered_set<int> movedVertex;
     bool _registered = false;
 };

@@ -99,6 +99,7 @@ TEST(Autoplay, ANewPlayerPlaysThreeOrdersEachPaidStarredCollectedAndSaved) {
         std::vector<float> CollectedSizes;  // of the collection's entry for MadeId
         bool SaveMatches = false;
         int Stands = 0;  // stands owned
+        float HeapOffset = -1.f;  // of the sand heap from its place in the bowl, in the world
     };
     std::vector<Seen> seen;
     const int startStands = static_cast<int>(DataManager::PlayerData().OwnedStand.size());
@@ -108,6 +109,10 @@ TEST(Autoplay, ANewPlayerPlaysThreeOrdersEachPaidStarredCollectedAndSaved) {
         Seen s;
         s.Result = result;
         s.State = PlayerState::Now();
+        if (const MeshDeformer* heap = game.Scene->FindObjectOfType<MeshDeformer>(true)) {
+            const Transform& place = *heap->transform().Parent();
+            s.HeapOffset = glm::length(heap->transform().Position() - place.Position());
+        }
         const ContentManager* line = game.Scene->FindObjectOfType<ContentManager>();
         if (line && line->ConstructableObjectData()) {
             const ConstructableObject& made = *line->ConstructableObjectData();
@@ -171,6 +176,9 @@ TEST(Autoplay, ANewPlayerPlaysThreeOrdersEachPaidStarredCollectedAndSaved) {
         EXPECT_FALSE(s.MadeSizes.empty());
         EXPECT_EQ(s.CollectedSizes, s.MadeSizes);
         EXPECT_TRUE(s.SaveMatches);
+        // The next order's sand lands in the bowl, where the first order's did.
+        EXPECT_GE(s.HeapOffset, 0.f);
+        EXPECT_LT(s.HeapOffset, 1e-4f);
     }
     EXPECT_EQ(report.Stars, 9);
     EXPECT_EQ(report.StartMoney, ResourceManager::StartingMoney);
