@@ -98,8 +98,16 @@ void FillTabContent(StartView& view, GameObject& content, int index) {
     GameObject& watch = Element(StartView::LevelUpButtonADName(index), box, {0.5f, 0.f},
                                 {0.f, 95.f}, {520.f, 140.f});
     Button& watchButton = PushButton(watch, AdvertColor);
-    Caption(watch.transform(), "Label", "\u25B6  Watch to upgrade", 44, Paper,
-            TextFit::OverflowSides);
+    // Child 0 the shaking content, as on the buy button: the caption and the price.
+    GameObject& watchShaker = StretchedElement("Content", watch.transform());
+    watchShaker.AddComponent<Animator>().SetController(ShakeController());
+    Label(Element("Label", watchShaker.transform(), Centre, {0.f, 30.f}, {500.f, 56.f}),
+          "\u25B6 Watch to upgrade", 38, Paper, TextFit::Wrap);
+    Label(Element("Coin", watchShaker.transform(), Centre, {-70.f, -32.f}, {50.f, 50.f}), "\u25CF",
+          48, Gold, TextFit::OverflowSides);
+    view.TabsPriceTextAD.push_back(
+        &Label(Element("Price", watchShaker.transform(), Centre, {40.f, -32.f}, {160.f, 56.f}), "0",
+               40, Paper, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft));
     watch.SetActive(false);
     view.TabsLevelUpButtonAD.push_back(&watchButton);
 }

@@ -188,8 +188,9 @@ void StartView::UpdateTabContent(int id) {
             id >= 0 && id < static_cast<int>(upgrades.size()) && upgrades[static_cast<size_t>(id)];
         name->SetText(known ? upgrades[static_cast<size_t>(id)]->Name : std::string());
     }
-    if (Text* price = At(TabsPriceText, id))
-        price->SetText(std::to_string(UpgradeManager::NextLevelPrice(type)));
+    for (Text* price : {At(TabsPriceText, id), At(TabsPriceTextAD, id)}) {
+        if (price) price->SetText(std::to_string(UpgradeManager::NextLevelPrice(type)));
+    }
     UpdateButtonsColor();
 }
 
@@ -209,7 +210,19 @@ void StartView::UpdateButtonsColor() {
     }
 }
 
+bool StartView::CanPay(int upgrade) const {
+    return Money() >= UpgradeManager::NextLevelPrice(static_cast<Upgrade>(upgrade));
+}
+
+void StartView::Shake(Button* button) {
+    if (!button) return;
+    if (Animator* shake = button->gameObject().GetComponentInChildren<Animator>())
+        shake->Play("Shake", 0.f);
+}
+
 void StartView::UpdateNotificationState() {
+    // The balance changed: what the buy and advertisement buttons offer follows it.
+    if (_initialised) SetUpgradeButtonState(_needToWatchAD);
     if (GameManager::IsTutorial) {
         SetActive(ShopNotification, false);
         for (GameObject* badge : TabsNotification) SetActive(badge, false);
@@ -243,38 +256,53 @@ bool StartView::NeedsAdvertisement() const {
 
 void StartView::SetUpgradeButtonState(bool needToWatchAD) {
     const bool allowed = DataManager::NetworkData().IsParamActive(NewtorkDataParam::UpgradeAdShow);
+    _needToWatchAD = needToWatchAD;
     const bool advertisement = needToWatchAD && allowed && ADManager::HasRewarded();
     for (int i = 0; i < UpgradeKinds; ++i) {
-        SetActive(At(TabsLevelUpButton, i), !advertisement);
-        SetActive(At(TabsLevelUpButtonAD, i), advertisement);
+        // An advertisement for an upgrade the money cannot buy would end in nothing.
+        const bool offerAdvertisement = advertisement && CanPay(i);
+        SetActive(At(TabsLevelUpButton, i), !offerAdvertisement);
+        SetActive(At(TabsLevelUpButtonAD, i), offerAdvertisement);
     }
 }
 
 void StartView::LevelUpClicked(int upgrade) {
-    Button* button = At(TabsLevelUpButton, upgrade);
-    if (Money() < UpgradeManager::NextLevelPrice(static_cast<Upgrade>(upgrade))) {
-        // The refusal shake authored on the button's content.
-        if (button) {
-            if (Animator* shake = button->gameObject().GetComponentInChildren<Animator>())
-                shake->Play("Shake", 0.f);
-        }
+    if (!CanPay(upgrade)) {
+        Shake(At(TabsLevelUpButton, upgrade));
         return;
     }
     ++_upgradeCount;
-    PlayUpgradeParticle();
+    const auto type = static_cast<Upgrade>(upgrade);
+    const int level = UpgradeManager::Level(type);
     GEMP::Emit(Events::UpgradeLevelUp, std::make_shared<UpgradeLevelUp_Message>(upgrade));
+    // The sparkle celebrates a level that was really bought.
+    if (UpgradeManager::Level(type) > level) PlayUpgradeParticle();
     SetUpgradeButtonState(NeedsAdvertisement());
 }
 
 void StartView::LevelUpADClicked(int upgrade) {
+    // Watching is no use when the money cannot pay for the level afterwards.
+    if (!CanPay(upgrade)) {
+        Shake(At(TabsLevelUpButtonAD, upgrade));
+        SetUpgradeButtonState(_needToWatchAD);
+        return;
+    }
     GEMPMessage pair(Events::UpgradeLevelUpAD, Events::ADCancelWatch,
                      std::make_shared<UpgradeLevelUp_Message>(upgrade), nullptr);
     GEMP::Emit(Events::ADRewardedShow, std::make_shared<ADRewardedShow_Message>(pair));
 }
 
 void StartView::I_UpgradeLevelUpAD(const std::shared_ptr<UpgradeLevelUp_Message>& data) {
-    PlayUpgradeParticle();
+    const auto type = static_cast<Upgrade>(data ? data->Type : -1);
+    const int level = data ? UpgradeManager::Level(type) : 0;
     GEMP::Emit(Events::UpgradeLevelUp, data);
+    // The money may have gone while the advertisement ran: no level, no sparkle, a shake.
+    if (data && UpgradeManager::Level(type) > level) {
+        PlayUpgradeParticle();
+    } else if (data) {
+        Shake(At(TabsLevelUpButtonAD, data->Type));
+        Shake(At(TabsLevelUpButton, data->Type));
+    }
     GEMP::Emit(Events::AnalyticsSend,
                std::make_shared<AnalyticsSend_Message>(
                    AnalyticsType::RewardedShown, GAType::NONE, true, 0, 0,

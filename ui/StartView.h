@@ -97,6 +97,8 @@ public:
     std::vector<Text*> TabsLevelText;
     std::vector<Text*> TabsNameText;
     std::vector<Text*> TabsPriceText;
+    // The same price on the advertisement buttons (the upgrade is still paid with money).
+    std::vector<Text*> TabsPriceTextAD;
     std::vector<Button*> TabsLevelUpButton;
     std::vector<Button*> TabsLevelUpButtonAD;
     GameObject* UpgradeParticle = nullptr;  // played where the player touched on a purchase
@@ -127,7 +129,9 @@ public:
     // The shop badge and the tab badges (all hidden during the tutorial).
     void UpdateNotificationState() override;
     // Normal buy buttons, or advertisement buttons when `needToWatchAD`, the remote switch
-    // allows it and a rewarded advertisement is loaded.
+    // allows it and a rewarded advertisement is loaded. The advertisement is offered only for
+    // an upgrade the player can pay for (it is still bought with money); the others keep
+    // their buy button, which answers a tap with the refusal shake.
     void SetUpgradeButtonState(bool needToWatchAD);
     // Selects tab `tabId` (none: no tab).
     void SelectTab(std::optional<int> tabId) override;
@@ -161,12 +165,16 @@ protected:
 private:
     bool NeedsAdvertisement() const;
     int UpgradeCountForAdvertisement() const;
+    bool CanPay(int upgrade) const;
+    // The refusal shake authored on the button's content.
+    static void Shake(Button* button);
 
     std::optional<int> _currentTab;
     Canvas* _canvas = nullptr;
     std::map<int, Tab> _tabs;
     Animator* _animator = nullptr;
     int _upgradeCount = 0;
+    bool _needToWatchAD = false;  // the last SetUpgradeButtonState's argument
     GameObject* _orderModel = nullptr;
     bool _registered = false;
     bool _initialised = false;

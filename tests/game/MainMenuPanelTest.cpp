@@ -130,11 +130,62 @@ TEST_F(MainMenuPanelTest, AfterTheUpgradeCountTheNextUpgradeIsBoughtAfterAReward
     EXPECT_EQ(ads.RewardedRequests, 1);
     EXPECT_EQ(Level(Sales), threshold + 1);
     EXPECT_EQ(Money(), before - price);  // still paid with money
+    EXPECT_TRUE(Menu->UpgradeParticle->ActiveSelf());
     EXPECT_EQ(Menu->UpgradeCount(), 0);
     EXPECT_TRUE(Shown(Menu->TabsLevelUpButton[Sales]));
     EXPECT_FALSE(Shown(Menu->TabsLevelUpButtonAD[Sales]));
     EXPECT_NE(std::find(Log->Analytics.begin(), Log->Analytics.end(), AnalyticsType::RewardedShown),
               Log->Analytics.end());
+}
+
+// "Watch to upgrade" is still paid with money: it is offered only for a level the balance
+// covers, refuses with the shake otherwise, and sparkles only when the level really rises.
+TEST_F(MainMenuPanelTest, TheAdvertisementUpgradeIsOfferedOnlyWhenPayableAndSparklesOnlyOnALevel) {
+    constexpr int Sales = static_cast<int>(Upgrade::SalesRevenue);
+    const int threshold = DataManager::BaseData().AD_UpgradeCount;
+    AdService& ads = GetWorld().CreateGameObject("Ads").AddComponent<AdService>();
+    Sdk.RewardedLoaded = true;
+    SetMoney(100000);
+    ShowMenu();
+    OpenTab(Sales);
+    for (int i = 0; i < threshold; ++i) Tap(*Menu->TabsLevelUpButton[Sales]);
+    Button& buy = *Menu->TabsLevelUpButton[Sales];
+    Button& watch = *Menu->TabsLevelUpButtonAD[Sales];
+    ASSERT_TRUE(Shown(&watch));
+    const int price = UpgradeManager::NextLevelPrice(Upgrade::SalesRevenue);
+    EXPECT_EQ(Menu->TabsPriceTextAD[Sales]->GetText(), std::to_string(price));
+
+    // Short of the price: the plain button, dimmed, that shakes; no advertisement.
+    SetMoney(price - 1);
+    EXPECT_FALSE(Shown(&watch));
+    ASSERT_TRUE(Shown(&buy));
+    Tap(buy);
+    EXPECT_TRUE(buy.gameObject().GetComponentInChildren<Animator>()->IsInState("Shake"));
+    EXPECT_EQ(ads.RewardedRequests, 0);
+    EXPECT_EQ(Level(Sales), threshold);
+
+    // The money comes back: so does the advertisement.
+    SetMoney(price);
+    ASSERT_TRUE(Shown(&watch));
+
+    // The money goes while the advertisement runs: no level, no sparkle, the shake.
+    Menu->UpgradeParticle->SetActive(false);
+    SetMoney(price - 1);
+    Menu->LevelUpADClicked(Sales);  // a tap that slipped in before the button went
+    EXPECT_EQ(ads.RewardedRequests, 0);
+    GEMP::Emit(Events::UpgradeLevelUpAD, std::make_shared<UpgradeLevelUp_Message>(Sales));
+    EXPECT_EQ(Level(Sales), threshold);
+    EXPECT_EQ(Money(), price - 1);
+    EXPECT_FALSE(Menu->UpgradeParticle->ActiveSelf());
+    EXPECT_TRUE(buy.gameObject().GetComponentInChildren<Animator>()->IsInState("Shake"));
+
+    // The advertisement was watched, so the next level is bought plainly, with the sparkle.
+    SetMoney(price);
+    ASSERT_TRUE(Shown(&buy));
+    Tap(buy);
+    EXPECT_EQ(Level(Sales), threshold + 1);
+    EXPECT_EQ(Money(), 0);
+    EXPECT_TRUE(Menu->UpgradeParticle->ActiveSelf());
 }
 
 TEST_F(MainMenuPanelTest, TheCoverBehindTheOpenPanelClosesItAndFreesTheOrderButtons) {
