@@ -37,9 +37,9 @@ constexpr float ModelY = 60.f;
 constexpr float NextShapeY = -330.f;
 constexpr float SliderX = 70.f;
 constexpr float RewardY = -470.f;
-constexpr float ButtonY = -610.f;
-// Above the advertisement banner, which covers the bottom 150 units of the canvas.
-constexpr float DeclineY = -760.f;
+constexpr float ButtonY = -620.f;
+// Above the band the advertisement banner keeps at the bottom of the canvas.
+constexpr float DeclineY = -750.f;
 
 const Color Gold{1.f, 0.80f, 0.18f, 1.f};
 const Color StarSlot{1.f, 1.f, 1.f, 0.22f};
@@ -235,7 +235,7 @@ void BuildStars(Transform& screen, CompleteView& view) {
     GameObject& glow = StretchedElement("Glow", stars.transform());
     for (int k = 0; k < 3; ++k) {
         GameObject& halo =
-            Element(GlowNames[k], glow.transform(), Centre, StarOffsets[k], {300.f, 300.f});
+            Element(GlowNames[k], glow.transform(), Centre, StarOffsets[k], {360.f, 360.f});
         Label(halo, "\u2605", StarFontSizes[k] + 70, Color(1.f, 0.93f, 0.55f, 0.45f),
               TextFit::OverflowAll);
         halo.SetActive(false);
@@ -320,12 +320,12 @@ void BuildButtons(Transform& screen, CompleteView& view) {
         Element(CompleteView::CompleteButtonName, screen, Centre, {0.f, ButtonY}, {620.f, 170.f}),
         Color(0.22f, 0.66f, 0.33f, 1.f), "Collect", 72, TextFit::OverflowAll);
     view.CompleteWithADButton = &PushButton(Element(CompleteView::CompleteWithADButtonName, screen,
-                                                    Centre, {0.f, ButtonY}, {700.f, 190.f}),
+                                                    Centre, {0.f, ButtonY}, {700.f, 170.f}),
                                             Color(0.96f, 0.55f, 0.12f, 1.f),
                                             "\u25B6  Collect \u00D75", 72, TextFit::OverflowAll);
     view.CompleteWithoutADButton =
         &PushButton(Element(CompleteView::CompleteWithoutADButtonName, screen, Centre,
-                            {0.f, DeclineY}, {460.f, 100.f}),
+                            {0.f, DeclineY}, {460.f, 90.f}),
                     Color(0.f, 0.f, 0.f, 0.30f), "No, thanks", 48, TextFit::OverflowAll);
     view.CompleteAuctionButton =
         &PushButton(Element(CompleteView::CompleteAuctionButtonName, screen, Centre, {0.f, ButtonY},

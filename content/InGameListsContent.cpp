@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ScreensContent.h"
 #include "content/UIBuild.h"
 #include "meta/ContentElementInGameView.h"
 #include "meta/ContentListInGameView.h"
@@ -288,7 +289,8 @@ ContentListInGameView& BuildList(Transform& parent, ElementType kind) {
     stripRect.SetAnchors({0.f, 0.f}, {1.f, 0.f});
     stripRect.SetPivot({0.5f, 0.f});
     stripRect.SetSizeDelta({0.f, 300.f});
-    stripRect.SetAnchoredPosition({0.f, 40.f});
+    // Clear of the band the advertisement banner keeps at the bottom.
+    stripRect.SetAnchoredPosition({0.f, ScreensContent::BannerBand + 20.f});
     Panel(strip, Color(0.10f, 0.12f, 0.16f, 0.72f), true);
 
     GameObject& viewport = CreateUIObject(ViewportName, &strip.transform());
@@ -326,8 +328,9 @@ ContentListInGameView& BuildList(Transform& parent, ElementType kind) {
     scroll.Viewport = &viewRect;
     list.Content = &content;
 
-    GameObject& accept = Element(AcceptName(kind), root.transform(), {1.f, 0.f}, {-40.f, 370.f},
-                                 {300.f, 130.f}, {1.f, 0.f});
+    GameObject& accept =
+        Element(AcceptName(kind), root.transform(), {1.f, 0.f},
+                {-40.f, ScreensContent::BannerBand + 340.f}, {300.f, 130.f}, {1.f, 0.f});
     list.AcceptButton =
         &PushButton(accept, Color(0.20f, 0.66f, 0.32f, 1.f), "OK", 56, TextFit::Wrap);
     accept.SetActive(false);

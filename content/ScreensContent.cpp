@@ -53,7 +53,7 @@ const Color kPaper{0.93f, 0.89f, 0.82f, 1.f};
 constexpr float kCardY = -470.f;  // from the top of the screen
 constexpr Vector2 kCardSize{860.f, 420.f};
 constexpr float kOrderButtonY = 720.f;  // from the bottom of the screen
-constexpr float kBannerHeight = 160.f;
+constexpr float kBannerHeight = BannerBand;
 
 // [Building blocks] ----------------------------------------------------------------------------
 
@@ -622,6 +622,9 @@ UserInterface& BuildScreens(Transform* parent) {
     Canvas& canvas = canvasObject.AddComponent<Canvas>();
     canvas.ReferenceResolution = {ReferenceWidth, ReferenceHeight};
     canvas.MatchWidthOrHeight = 0.5f;
+    // Every screen is laid out for the portrait reference; a window of another shape adds room
+    // around it instead of cutting into it.
+    canvas.MatchMode = Canvas::ScreenMatchMode::Expand;
     canvasObject.AddComponent<RenderLayer>(Camera::Layer::Interface);
     BuildInterfaceCamera(parent);
 

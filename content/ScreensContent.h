@@ -67,6 +67,9 @@ inline constexpr const char* FailRestartButtonName = "FailRestartButton";
 // The canvas pixels the screens are laid out in.
 inline constexpr float ReferenceWidth = 1080.f;
 inline constexpr float ReferenceHeight = 1920.f;
+// Canvas units at the bottom of every screen that the advertisement banner may cover: nothing
+// the player touches is laid out in it.
+inline constexpr float BannerBand = 160.f;
 
 // Registers the templates the screens use (the pickers' cells and models). Idempotent.
 void RegisterTemplates();

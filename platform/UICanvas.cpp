@@ -215,6 +215,7 @@ float Canvas::ScaleFactor() const {
     if (ReferenceResolution.x <= 0.f || ReferenceResolution.y <= 0.f) return 1.f;
     const float logWidth = std::log2(screen.x / ReferenceResolution.x);
     const float logHeight = std::log2(screen.y / ReferenceResolution.y);
+    if (MatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(logWidth, logHeight));
     const float match = Mathf::Clamp01(MatchWidthOrHeight);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }

@@ -54,7 +54,14 @@ public:
         ScaleWithScreenSize  // scaled so the reference resolution fits the screen (see Match)
     };
 
+    // How ScaleWithScreenSize fits the reference resolution to a screen of another shape.
+    enum class ScreenMatchMode {
+        MatchWidthOrHeight,  // by MatchWidthOrHeight
+        Expand  // the whole reference rect stays on screen; the canvas grows on the long side
+    };
+
     ScaleMode UIScaleMode = ScaleMode::ScaleWithScreenSize;
+    ScreenMatchMode MatchMode = ScreenMatchMode::MatchWidthOrHeight;
     Vector2 ReferenceResolution{1080.f, 1920.f};
     // 0: match the width, 1: match the height, between: a mix (on a logarithmic scale).
     float MatchWidthOrHeight = 0.f;

@@ -35,6 +35,22 @@ INSTANTIATE_TEST_SUITE_P(Windows, CanvasScaling,
                                            ScaleCase{
                                                1080, 2400, 0.5f, 1.118034f, {965.97f, 2146.63f}}));
 
+// Expand keeps the whole reference rect on screen: a wide window widens the canvas, a tall
+// one makes it taller, and neither cuts into the reference width or height.
+TEST(CanvasScaling, ExpandKeepsTheWholeReferenceRectOnScreenAtAnyShape) {
+    struct Case {
+        int Width, Height;
+        Vector2 CanvasSize;
+    };
+    for (const Case c : {Case{540, 960, {1080.f, 1920.f}}, Case{1280, 720, {3413.33f, 1920.f}},
+                         Case{1080, 2400, {1080.f, 2400.f}}}) {
+        UITestScene ui(c.Width, c.Height, 0.5f);
+        ui.MainCanvas->MatchMode = Canvas::ScreenMatchMode::Expand;
+        EXPECT_NEAR(ui.MainCanvas->Size().x, c.CanvasSize.x, 0.05f) << c.Width << "x" << c.Height;
+        EXPECT_NEAR(ui.MainCanvas->Size().y, c.CanvasSize.y, 0.05f) << c.Width << "x" << c.Height;
+    }
+}
+
 struct HitCase {
     int Width, Height;
     Vector2 CanvasPoint;  // where the pointer goes, in canvas units from the centre
