@@ -9,6 +9,7 @@
 
 #include "bot/AutoplayBot.h"
 #include "content/GameScene.h"
+#include "content/ScreenMoments.h"
 #include "data/ContentValidator.h"
 #include "data/DataManager.h"
 #include "platform/AnalyticsDelivery.h"
@@ -71,6 +72,8 @@ int RunGame(const Options& options) {
 
     // The desktop backend comes first: it decides the data directory (SDL's pref path) unless
     // --data-dir names one.
+    // The scene the pictures are taken of; it is built once the backend has started.
+    World* scene = nullptr;
     std::unique_ptr<Backend> backend;
 #if GW_HAVE_SDL
     if (!options.Headless) {
@@ -78,6 +81,8 @@ int RunGame(const Options& options) {
         sdl.DataDirectory = options.DataDir;
         sdl.ScreenshotDirectory = options.Screenshots;
         sdl.ScreenshotEvery = options.ScreenshotEvery;
+        // A picture for each screen and stage the player sees.
+        sdl.ScreenshotMoment = [&scene] { return scene ? ScreenMoments::Current(*scene) : 0; };
         backend = CreateSdlBackend(std::move(sdl));
     }
 #endif
@@ -121,6 +126,7 @@ int RunGame(const Options& options) {
     World world;
     world.TargetFrameRate = 30;
     GameScene::Build(world);
+    scene = &world;
 
     if (!backend->Start(world)) {
         std::fputs(
@@ -147,6 +153,7 @@ int RunGame(const Options& options) {
         status = 1;
     }
     Notifications::Install(nullptr);
+    scene = nullptr;
     return status;
 }
 
@@ -167,7 +174,8 @@ int main(int argc, char** argv) {
         options.SeedGiven = true;
     });
     app.add_option("--screenshots", options.Screenshots,
-                   "Render offscreen and save a PNG into DIR whenever the screen changes");
+                   "Render offscreen and save a PNG into DIR at each screen or stage the "
+                   "game shows, and the last frame as final.png");
     app.add_option("--screenshot-every", options.ScreenshotEvery,
                    "With --screenshots: a picture every N-th frame instead")
         ->check(CLI::PositiveNumber);

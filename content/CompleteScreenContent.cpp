@@ -64,6 +64,9 @@ Text& Amount(GameObject& row, const std::string& name) {
 class ShapePreviewFit : public Component {
 public:
     float Box = 120.f;  // canvas units of the model's larger side
+    // Towards the interface camera (negative) from the anchor. A window over the screen puts
+    // its model in front of the screen's own model, whose depth would otherwise cut into it.
+    float Depth = -100.f;
 
 protected:
     void LateUpdate() override {
@@ -79,7 +82,7 @@ protected:
             const float scale = Box / side;
             child->SetLocalScale(Vector3(scale));
             child->SetLocalPosition(
-                Vector3(-bounds.Center.x * scale, -bounds.Center.y * scale, -100.f));
+                Vector3(-bounds.Center.x * scale, -bounds.Center.y * scale, Depth));
             _fitted = child->gameObject().InstanceId();
         }
     }
@@ -369,7 +372,9 @@ void BuildRewardCount(Transform& screen, CompleteView& view) {
     Label(heading, "New shape!", 84, Ink, TextFit::OverflowAll);
     GameObject& anchor =
         Element("ShapeParent", window.transform(), Centre, {0.f, -10.f}, {300.f, 300.f});
-    anchor.AddComponent<ShapePreviewFit>().Box = 300.f;
+    ShapePreviewFit& fit = anchor.AddComponent<ShapePreviewFit>();
+    fit.Box = 300.f;
+    fit.Depth = -800.f;
     view.ShapeParent = &anchor.transform();
     view.CloseNewShapeButton =
         &PushButton(Element(CompleteView::CloseNewShapeButtonName, window.transform(), Centre,

@@ -50,7 +50,8 @@ const Color kGold{0.98f, 0.76f, 0.18f, 1.f};
 const Color kPaper{0.93f, 0.89f, 0.82f, 1.f};
 
 // Where the order cards and the order buttons sit (canvas units).
-constexpr float kCardY = -470.f;  // from the top of the screen
+// Below the customers' faces, above the order buttons.
+constexpr float kCardY = -760.f;  // from the top of the screen
 constexpr Vector2 kCardSize{860.f, 420.f};
 constexpr float kOrderButtonY = 720.f;  // from the bottom of the screen
 constexpr float kBannerHeight = BannerBand;
@@ -384,7 +385,8 @@ void BuildBottomPanel(UserInterface& ui, Transform& menu) {
 
     GameObject& sheet =
         Element("Sheet", panel.transform(), Centre, {0.f, -420.f}, {ReferenceWidth, 560.f});
-    Panel(sheet, kInkGlass, true);
+    // Opaque: the menu's buttons behind it must not show through its text.
+    Panel(sheet, kInk, true);
     GameObject& tabs =
         Element("TabButtons", sheet.transform(), {0.5f, 1.f}, {0.f, -70.f}, {1040.f, 130.f});
     ui.MainMenu.FirstTabButton = &PushButton(
@@ -449,8 +451,9 @@ void BuildHud(UserInterface& ui, Transform& root, VibrationComponent& vibration)
 
     // The customer's order as a small reference model. Its anchor starts above the screen and
     // comes down to 250 below the top once the glass is being blown.
-    GameObject& panel = Element("ReferencePanel", hud.transform(), {0.5f, 1.f}, {0.f, 0.f},
-                                {420.f, 800.f}, {0.5f, 1.f});
+    // At the top left, clear of the glass, which grows and turns at the middle of the screen.
+    GameObject& panel = Element("ReferencePanel", hud.transform(), {0.f, 1.f}, {10.f, 0.f},
+                                {420.f, 800.f}, {0.f, 1.f});
     GameObject& anchor = Element("ReferenceProductionObjectParent", panel.transform(), {0.5f, 1.f},
                                  {0.f, 500.f}, {320.f, 300.f}, {0.5f, 1.f});
     GameObject& card = StretchedElement("ReferenceCard", anchor.transform());

@@ -307,7 +307,8 @@ const GameSettingsDataObject& DataManager::GameSettings() {
 void DataManager::SetGameSettings(const GameSettingsDataObject& settings) {
     const GameSettingsDataObject& current = GameSettings();
     const bool changed = current.EnableMusic != settings.EnableMusic ||
-                         current.EnableSounds != settings.EnableSounds;
+                         current.EnableSounds != settings.EnableSounds ||
+                         current.EnableVibration != settings.EnableVibration;
     *_gameSettings = settings;
     if (changed) SaveGameSettings();
 }
@@ -321,6 +322,12 @@ void DataManager::SetEnableMusic(bool enabled) {
 void DataManager::SetEnableSounds(bool enabled) {
     GameSettingsDataObject settings = GameSettings();
     settings.EnableSounds = enabled;
+    SetGameSettings(settings);
+}
+
+void DataManager::SetEnableVibration(bool enabled) {
+    GameSettingsDataObject settings = GameSettings();
+    settings.EnableVibration = enabled;
     SetGameSettings(settings);
 }
 
@@ -434,6 +441,16 @@ void DataManager::LoadPlayerPrefs() {
     auto player = std::make_unique<PlayerPrefsDataObject>();
     std::string text;
     std::string error;
+    if (!Storage::Exists(_playerPrefsPath) && !Storage::Exists(_backupPath)) {
+        // The first start: nothing is wrong, there is just nothing yet.
+        LogSystem::Log(
+            "New player: no save yet in " + Storage::DataDirectory() + "; a new game starts.",
+            Importance::important, Kind::Log);
+        player->InitBaseValues();
+        _playerData = std::move(player);
+        SavePlayerPrefs();
+        return;
+    }
     if (ReadSave(_playerPrefsPath, *player, text, error)) {
         _playerData = std::move(player);
         Saves().SetLastGood(std::move(text));
@@ -483,6 +500,13 @@ void DataManager::LoadGameSettings() {
     Storage::RemoveTemporaryFiles(_gameSettingsPath);  // left by a settings write cut short
     std::string error;
     auto settings = std::make_unique<GameSettingsDataObject>();
+    if (!Storage::Exists(_gameSettingsPath)) {
+        LogSystem::Log("No settings yet: music, sounds and vibration are on.",
+                       Importance::important, Kind::Log);
+        _gameSettings = std::move(settings);
+        SaveGameSettings();
+        return;
+    }
     std::optional<std::string> text = Storage::ReadAllText(_gameSettingsPath, &error);
     if (text && GameSettingsDataObject::Parse(*text, *settings, &error)) {
         _gameSettings = std::move(settings);

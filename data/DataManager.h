@@ -58,6 +58,7 @@ public:
     static void SetGameSettings(const GameSettingsDataObject& settings);
     static void SetEnableMusic(bool enabled);
     static void SetEnableSounds(bool enabled);
+    static void SetEnableVibration(bool enabled);
     static NetworkDataObject& NetworkData();
 
     // --- saving and loading ---

@@ -9,10 +9,14 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 shots=build/screenshots
 rm -rf "$shots"
+# The demo is a new player's first order: it plays in a data directory of its own, so the
+# player's saves and settings are never touched.
+data=$(mktemp -d "${TMPDIR:-/tmp}/glasswright-demo.XXXXXX")
 echo "No display found: playing one order offscreen with the autoplay bot."
-# A picture every tenth frame keeps a run to about 150 pictures.
-args=(--screenshots "$shots" --screenshot-every 10 --autoplay 1)
+echo "The demo's saves, settings and log go to $data (a temporary directory)."
+# One picture at each screen and stage, and the last frame.
+args=(--screenshots "$shots" --data-dir "$data" --autoplay 1)
 status=0
 "$bin" "${args[@]}" "$@" || status=$?
-echo "Pictures of the run are in $shots (final.png is the last frame)."
+echo "Pictures of the run are in $shots (final.png is the last frame); the demo's log is $data/glasswright.log."
 exit $status

@@ -545,6 +545,8 @@ void UserInterface::StartGame(int id) {
                                           DataManager::PlayerData().CurrentLevel + 1, 0));
     GEMP::Emit(Events::GamePause, std::make_shared<GamePause_Message>(false));
     GEMP::Emit(Events::NextModel, std::make_shared<NextModel_Message>(id));
+    // The HUD names the order being made from its first stage on.
+    UpdateHudLabels();
 
     // The reference copy the HUD shows as the customer's order. A copy left from an order
     // whose HUD never let it go is replaced, not stacked.
@@ -565,6 +567,15 @@ void UserInterface::StartGame(int id) {
     _referenceObjectId = model->InstanceId();
     if (MeshUnion* reference = model->GetComponent<MeshUnion>())
         reference->MakePartsNonTransparent();
+}
+
+void UserInterface::UpdateHudLabels() {
+    if (OrderNumber) OrderNumber->SetText(OrderView::OrderNumberLabel());
+    if (PartNumberCurrent)
+        PartNumberCurrent->SetText("Part " + std::to_string(ContentManager::CurrentPartNumber) +
+                                   "/");
+    if (PartNumberTotal)
+        PartNumberTotal->SetText(std::to_string(ContentManager::TotalPartsNumber()));
 }
 
 MeshUnion* UserInterface::ReferenceProduction() const {
@@ -737,13 +748,7 @@ void UserInterface::I_AnimationEvent(const std::shared_ptr<AnimationEvent_Messag
     switch (data->AnimationEvent) {
         case AnimationEvents::CameraAnimationComplete:
             if (id == static_cast<int>(ContentProductionStage::BLOWING)) {
-                if (OrderNumber) OrderNumber->SetText(OrderView::OrderNumberLabel());
-                if (PartNumberCurrent) {
-                    PartNumberCurrent->SetText(
-                        "Part " + std::to_string(ContentManager::CurrentPartNumber) + "/");
-                }
-                if (PartNumberTotal)
-                    PartNumberTotal->SetText(std::to_string(ContentManager::TotalPartsNumber()));
+                UpdateHudLabels();
                 SetState(Interfaces::HUD);
                 UpdateInterfaces(true);
                 if (ReferenceProductionObjectParent)

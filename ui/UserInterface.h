@@ -301,6 +301,8 @@ public:
     Interfaces CurrentInterface() const { return _currentInterface; }
     OrderType CurrentOrderType() const { return _currentOrderType; }
     float CurrentLoadingProgress() const { return _currentLoadingProgress; }
+    // The HUD's order number and part count, for the order being made.
+    void UpdateHudLabels();
     MeshUnion* ReferenceProduction() const;
     int InstanceID() const { return _instanceID; }
     ::OrderView* SpecialOrderViewComponent() const { return _specialOrderView; }

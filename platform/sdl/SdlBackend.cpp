@@ -95,7 +95,8 @@ bool SdlBackend::Start(World& world) {
     _haptics = SdlHaptics::Open();
     if (offscreen) {
         _screenshots = std::make_unique<ScreenshotWriter>(
-            _options.ScreenshotDirectory, _options.ScreenshotEvery, _options.MaxScreenshots);
+            _options.ScreenshotDirectory, _options.ScreenshotEvery, _options.MaxScreenshots,
+            _options.ScreenshotMoment);
     }
     SDL_StopTextInput();
     UpdateScreenSize();

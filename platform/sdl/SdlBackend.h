@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,10 @@ struct SdlBackendOptions {
     // At most this many pictures in a run (a game that never stands still would fill the disk);
     // "final.png" is written regardless.
     int MaxScreenshots = 2000;
+    // With ScreenshotEvery 0: a value the game changes at each screen or stage change; a
+    // picture is then written once per such moment, after it settled (empty: whenever the
+    // picture changed).
+    std::function<uint64_t()> ScreenshotMoment;
     // Non-empty: the per-user data directory (--data-dir). Empty: SDL's pref path.
     std::string DataDirectory;
     // False: no audio device is opened (the game is silent; sound sources still play and

@@ -88,12 +88,16 @@ class SaveStorage : public DataFixture {};
 
 TEST_F(SaveStorage, FirstStartWritesANewPlayersSaveAndDefaultSettings) {
     ASSERT_TRUE(DataManager::Start());
-    EXPECT_TRUE(Logged(LogLevel::Warning, "pp.dat"));
+    // Nothing is wrong on a first start: one line says a new player begins, no warnings.
+    EXPECT_TRUE(Logged(LogLevel::Info, "New player"));
+    for (const char* file : {"pp.dat", "gs.dat", "settings", "save"})
+        EXPECT_FALSE(Logged(LogLevel::Warning, file)) << file;
     EXPECT_TRUE(Storage::Exists(DataFile("pp.dat")));
     EXPECT_FALSE(Storage::Exists(DataFile("pp.dat.bak")));  // nothing to back up yet
     EXPECT_EQ(ResourceManager::HasResourceByType(ResourceType::MONEY, false), 300);
     EXPECT_EQ(ReadFile(DataFile("gs.dat")),
-              "{\n    \"EnableMusic\": true,\n    \"EnableSounds\": true\n}");
+              "{\n    \"EnableMusic\": true,\n    \"EnableSounds\": true,\n    "
+              "\"EnableVibration\": true\n}");
     EXPECT_TRUE(DataManager::GameSettings().EnableMusic);
     EXPECT_TRUE(DataManager::GameSettings().EnableSounds);
 }
@@ -251,22 +255,35 @@ TEST_F(SaveStorage, FailedSaveKeepsTheOldFileLogsAnErrorAndTheNextSaveWorks) {
     EXPECT_TRUE(Logged(LogLevel::Error, "could not be saved"));
     EXPECT_EQ(ReadFile(DataFile("pp.dat")), old);
     EXPECT_EQ(ReadFile(DataFile("gs.dat")),
-              "{\n    \"EnableMusic\": true,\n    \"EnableSounds\": true\n}");
+              "{\n    \"EnableMusic\": true,\n    \"EnableSounds\": true,\n    "
+              "\"EnableVibration\": true\n}");
 
     EXPECT_TRUE(DataManager::SavePlayerPrefs());
     Relaunch();
     EXPECT_EQ(DataManager::PlayerData().CurrentLevel, 9);
 }
 
-TEST_F(SaveStorage, AudioSwitchesAreSavedWhenTheyChange) {
+TEST_F(SaveStorage, AudioAndVibrationSwitchesAreSavedWhenTheyChange) {
     ASSERT_TRUE(DataManager::Start());
     DataManager::SetEnableMusic(false);
     EXPECT_EQ(ReadFile(DataFile("gs.dat")),
-              "{\n    \"EnableMusic\": false,\n    \"EnableSounds\": true\n}");
+              "{\n    \"EnableMusic\": false,\n    \"EnableSounds\": true,\n    "
+              "\"EnableVibration\": true\n}");
     DataManager::SetEnableSounds(false);
+    DataManager::SetEnableVibration(false);
     Relaunch();
     EXPECT_FALSE(DataManager::GameSettings().EnableMusic);
     EXPECT_FALSE(DataManager::GameSettings().EnableSounds);
+    EXPECT_FALSE(DataManager::GameSettings().EnableVibration);
+}
+
+TEST_F(SaveStorage, SettingsWrittenBeforeTheVibrationSwitchKeepTheirsAndVibrate) {
+    WriteFile(DataFile("gs.dat"), "{\n    \"EnableMusic\": false,\n    \"EnableSounds\": true\n}");
+    ASSERT_TRUE(DataManager::Start());
+    EXPECT_FALSE(Logged(LogLevel::Warning, "gs.dat"));
+    EXPECT_FALSE(DataManager::GameSettings().EnableMusic);
+    EXPECT_TRUE(DataManager::GameSettings().EnableSounds);
+    EXPECT_TRUE(DataManager::GameSettings().EnableVibration);
 }
 
 TEST_F(SaveStorage, UnreadableSettingsFallBackToDefaultsAndAreRewritten) {
@@ -275,7 +292,8 @@ TEST_F(SaveStorage, UnreadableSettingsFallBackToDefaultsAndAreRewritten) {
     EXPECT_TRUE(Logged(LogLevel::Warning, "EnableMusic"));
     EXPECT_TRUE(DataManager::GameSettings().EnableMusic);
     EXPECT_EQ(ReadFile(DataFile("gs.dat")),
-              "{\n    \"EnableMusic\": true,\n    \"EnableSounds\": true\n}");
+              "{\n    \"EnableMusic\": true,\n    \"EnableSounds\": true,\n    "
+              "\"EnableVibration\": true\n}");
 }
 
 }  // namespace

@@ -157,3 +157,15 @@ TEST(VibrationComponent, ContinuousActionTapsAtMostOncePerInterval) {
         EXPECT_EQ(Haptics::RequestCount(), c.Taps) << "gap " << c.Gap;
     }
 }
+
+TEST_F(AudioTest, TheVibrationSwitchInTheSettingsSilencesEveryTap) {
+    World world;
+    DataManager::SetEnableVibration(false);
+    Haptics::ResetCounters();
+    VibrationComponent& vibration = world.CreateGameObject("V").AddComponent<VibrationComponent>();
+    vibration.VibrateOnce();
+    EXPECT_EQ(Haptics::RequestCount(), 0);
+    DataManager::SetEnableVibration(true);
+    vibration.VibrateOnce();
+    EXPECT_EQ(Haptics::RequestCount(), 1);
+}

@@ -220,3 +220,67 @@ TEST_F(AnimationBridgeTest, TheRigsBridgeCalledWithSevenMakesRollingCurrent) {
     ASSERT_FALSE(Record.Animations.empty());
     EXPECT_EQ(Record.Animations.back().AnimationId, 7);
 }
+
+namespace {
+
+// The whole workshop with its camera: the flight from each stage to the next, frame by frame.
+class CameraPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GEMP::ClearAllEvents();
+        Camera::SetScreenSize(540, 960);
+        WorkshopScene::Build(world);
+        camera = Camera::Main(world);
+        ASSERT_NE(camera, nullptr);
+        world.Tick(kFrame);
+        // The room's shell (walls, floor) holds every pose; the props are what the camera
+        // must keep out of.
+        std::vector<Vector3> poses;
+        for (int s = 0; s <= static_cast<int>(Stage::REWARDING); ++s)
+            poses.push_back(WorkshopScene::StageCameraPose(static_cast<Stage>(s)).Position);
+        for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>(true)) {
+            if (camera->gameObject().transform().IsChildOf(renderer->transform())) continue;
+            const Bounds b = renderer->WorldBounds();
+            bool shell = true;
+            for (const Vector3& p : poses) shell = shell && Inside(b, p, 0.f);
+            if (!shell) props.push_back(renderer);
+        }
+        ASSERT_GT(props.size(), 20u);
+    }
+    void TearDown() override { GEMP::ClearAllEvents(); }
+
+    static bool Inside(const Bounds& b, Vector3 p, float margin) {
+        const Vector3 lo = b.Min() - Vector3(margin), hi = b.Max() + Vector3(margin);
+        return p.x > lo.x && p.y > lo.y && p.z > lo.z && p.x < hi.x && p.y < hi.y && p.z < hi.z;
+    }
+
+    World world;
+    Camera* camera = nullptr;
+    std::vector<MeshRenderer*> props;
+};
+
+}  // namespace
+
+// A camera inside a prop fills the screen with it; the near plane reaches 3 cm ahead.
+TEST_F(CameraPathTest, NoFlightBetweenStagesPassesThroughAProp) {
+    const std::vector<Stage> road = {
+        Stage::POURING,  Stage::MIXING,     Stage::DROPPING,   Stage::HEATING,   Stage::POKING,
+        Stage::BLOWING,  Stage::ROLLING,    Stage::COLORING,   Stage::BLOWING,   Stage::ROLLING,
+        Stage::COLORING, Stage::PATTERNING, Stage::ASSEMBLING, Stage::REWARDING, Stage::ORDERING};
+    Stage from = Stage::ORDERING;
+    for (Stage to : road) {
+        GEMP::Emit(Events::ChangeProductionStage,
+                   std::make_shared<ChangeProductionStage_Message>(to));
+        for (int frame = 0; frame < 45; ++frame) {
+            world.Tick(kFrame);
+            const Vector3 eye = camera->transform().Position();
+            for (const MeshRenderer* prop : props) {
+                EXPECT_FALSE(Inside(prop->WorldBounds(), eye, camera->NearClipPlane))
+                    << "from stage " << static_cast<int>(from) << " to " << static_cast<int>(to)
+                    << ", frame " << frame << ": inside " << prop->gameObject().Name() << " at "
+                    << eye.x << ", " << eye.y << ", " << eye.z;
+            }
+        }
+        from = to;
+    }
+}
