@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/InterfaceArt.h"
 #include "content/UIBuild.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
@@ -52,9 +53,17 @@ const char* const GlowNames[3] = {"GlowLeft", "GlowCentre", "GlowRight"};
 // A gold coin and an amount beside it.
 Text& Amount(GameObject& row, const std::string& name) {
     GameObject& coin = Element("Coin", row.transform(), Centre, {-150.f, 0.f}, {110.f, 110.f});
-    Label(coin, "\u25CF", 110, Gold, TextFit::OverflowAll);
+    InterfaceArt::Icon(coin.AddComponent<Image>(), InterfaceArt::CoinSprite);
     GameObject& amount = Element(name, row.transform(), Centre, {60.f, 0.f}, {320.f, 120.f});
     return Label(amount, "+0", 96, Colors::White, TextFit::OverflowAll);
+}
+
+// A star picture of `color` filling `object`.
+void Star(GameObject& object, Color color) {
+    Image& image = object.AddComponent<Image>();
+    InterfaceArt::Icon(image, InterfaceArt::StarSprite);
+    image.SetColor(color);
+    image.RaycastTarget = false;
 }
 
 // [Shape previews] --------------------------------------------------------------------------
@@ -237,22 +246,23 @@ void BuildStars(Transform& screen, CompleteView& view) {
     GameObject& stars = Element("Stars", screen, Centre, {0.f, StarsY}, {760.f, 320.f});
     GameObject& glow = StretchedElement("Glow", stars.transform());
     for (int k = 0; k < 3; ++k) {
+        const float side = static_cast<float>(StarFontSizes[k] + 70);
         GameObject& halo =
-            Element(GlowNames[k], glow.transform(), Centre, StarOffsets[k], {360.f, 360.f});
-        Label(halo, "\u2605", StarFontSizes[k] + 70, Color(1.f, 0.93f, 0.55f, 0.45f),
-              TextFit::OverflowAll);
+            Element(GlowNames[k], glow.transform(), Centre, StarOffsets[k], {side, side});
+        Star(halo, Color(1.f, 0.93f, 0.55f, 0.45f));
         halo.SetActive(false);
     }
     for (int k = 0; k < 3; ++k) {
+        const Vector2 side(static_cast<float>(StarFontSizes[k]));
         GameObject& slot = Element(std::string("Slot") + std::to_string(k), stars.transform(),
-                                   Centre, StarOffsets[k], {260.f, 260.f});
-        Label(slot, "\u2605", StarFontSizes[k], StarSlot, TextFit::OverflowAll);
+                                   Centre, StarOffsets[k], side);
+        Star(slot, StarSlot);
     }
     GameObject* rated[3] = {};
     for (int k = 0; k < 3; ++k) {
-        GameObject& star =
-            Element(StarNames[k], stars.transform(), Centre, StarOffsets[k], {260.f, 260.f});
-        Label(star, "\u2605", StarFontSizes[k], Gold, TextFit::OverflowAll);
+        GameObject& star = Element(StarNames[k], stars.transform(), Centre, StarOffsets[k],
+                                   Vector2(static_cast<float>(StarFontSizes[k])));
+        Star(star, Gold);
         star.SetActive(false);
         rated[k] = &star;
     }
@@ -309,8 +319,8 @@ void BuildFlyingStars(Transform& screen, CompleteView& view) {
     for (int i = 0; i < FlyingStars; ++i) {
         const Vector2 from = Vector2(0.f, StarsY) + StarOffsets[i];
         GameObject& star =
-            Element("StarParticle_" + std::to_string(i), screen, Centre, from, {160.f, 160.f});
-        Label(star, "\u2605", 150, Gold, TextFit::OverflowAll);
+            Element("StarParticle_" + std::to_string(i), screen, Centre, from, {150.f, 150.f});
+        Star(star, Gold);
         Animate(star, FlyingStarController(i, from, target));
         star.AddComponent<AnimationEvent>(AnimationEvents::CompleteViewStarAnimation);
         star.SetActive(false);
@@ -337,6 +347,8 @@ void BuildButtons(Transform& screen, CompleteView& view) {
     // The pass shows the buttons it offers.
     for (Button* button : {view.CompleteButton, view.CompleteWithADButton,
                            view.CompleteWithoutADButton, view.CompleteAuctionButton}) {
+        if (auto* look = button->gameObject().GetComponent<InterfaceArt::LockedButtonLook>())
+            look->ShowsLock = false;
         button->gameObject().SetActive(false);
     }
 }
@@ -366,7 +378,7 @@ void BuildRewardCount(Transform& screen, CompleteView& view) {
     Panel(unlocked, Color(0.f, 0.f, 0.f, 0.62f), true);  // nothing behind takes a touch
     GameObject& window =
         Element("Window", unlocked.transform(), Centre, {0.f, -40.f}, {820.f, 900.f});
-    Panel(window, Card, true);
+    InterfaceArt::Rounded(Panel(window, Card, true));
     GameObject& heading =
         Element("Heading", window.transform(), Centre, {0.f, 340.f}, {760.f, 120.f});
     Label(heading, "New shape!", 84, Ink, TextFit::OverflowAll);

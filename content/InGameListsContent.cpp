@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/InterfaceArt.h"
 #include "content/ScreensContent.h"
 #include "content/UIBuild.h"
 #include "meta/ContentElementInGameView.h"
@@ -354,6 +355,8 @@ BlowingView& BuildBlowingView(Transform& parent, VibrationComponent* vibration) 
                                {0.f, 200.f}, {360.f, 360.f}, {0.5f, 0.f});
     Button& blowButton = PushButton(blow, Color(0.93f, 0.45f, 0.16f, 1.f));
     blow.GetComponent<Image>()->SpriteName = RoundSprite;
+    blow.GetComponent<Image>()->ImageType = Image::Type::Simple;
+    blow.GetComponent<InterfaceArt::LockedButtonLook>()->ShowsLock = false;
     blow.GetComponent<Image>()->PreserveAspect = true;
     Caption(blow.transform(), "Label", "BLOW", 72, Colors::White, TextFit::Wrap);
     OnHoldButton& hold = blow.AddComponent<OnHoldButton>();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/InterfaceArt.h"
 #include "content/ScreensContent.h"
 #include "content/UIBuild.h"
 #include "core/LogSystem.h"
@@ -90,7 +91,7 @@ void FillTabContent(StartView& view, GameObject& content, int index) {
     GameObject& shaker = StretchedElement("Content", buy.transform());
     shaker.AddComponent<Animator>().SetController(ShakeController());
     GameObject& coin = Element("Coin", shaker.transform(), Centre, {-120.f, 0.f}, {80.f, 80.f});
-    Label(coin, "\u25CF", 80, Gold, TextFit::OverflowSides);
+    InterfaceArt::Icon(coin.AddComponent<Image>(), InterfaceArt::CoinSprite);
     GameObject& price = Element("Price", shaker.transform(), Centre, {40.f, 0.f}, {300.f, 100.f});
     view.TabsPriceText.push_back(&Label(price, "0", 62, Paper, TextFit::OverflowSides));
     view.TabsLevelUpButton.push_back(&buyButton);
@@ -103,8 +104,10 @@ void FillTabContent(StartView& view, GameObject& content, int index) {
     watchShaker.AddComponent<Animator>().SetController(ShakeController());
     Label(Element("Label", watchShaker.transform(), Centre, {0.f, 30.f}, {500.f, 56.f}),
           "\u25B6 Watch to upgrade", 38, Paper, TextFit::Wrap);
-    Label(Element("Coin", watchShaker.transform(), Centre, {-70.f, -32.f}, {50.f, 50.f}), "\u25CF",
-          48, Gold, TextFit::OverflowSides);
+    InterfaceArt::Icon(
+        Element("Coin", watchShaker.transform(), Centre, {-70.f, -32.f}, {50.f, 50.f})
+            .AddComponent<Image>(),
+        InterfaceArt::CoinSprite);
     view.TabsPriceTextAD.push_back(
         &Label(Element("Price", watchShaker.transform(), Centre, {40.f, -32.f}, {160.f, 56.f}), "0",
                40, Paper, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft));

@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "content/FeedbackContent.h"
 #include "content/InGameListsContent.h"
+#include "content/InterfaceArt.h"
 #include "content/TutorialHintsContent.h"
 #include "content/UIBuild.h"
 #include "core/NumbersConverter.h"
@@ -61,7 +63,7 @@ constexpr float kBannerHeight = BannerBand;
 // A card at the top half of the screen where the order of the moment is presented.
 GameObject& OrderCard(const std::string& name, Transform& parent, const std::string& title) {
     GameObject& card = Element(name, parent, {0.5f, 1.f}, {0.f, kCardY}, kCardSize);
-    Panel(card, kCard, false);
+    InterfaceArt::Rounded(Panel(card, kCard, false));
     Label(Element(name + "Title", card.transform(), Centre, {0.f, 160.f}, {800.f, 70.f}), title, 46,
           kCardText, TextFit::Wrap);
     return card;
@@ -457,7 +459,7 @@ void BuildHud(UserInterface& ui, Transform& root, VibrationComponent& vibration)
     GameObject& anchor = Element("ReferenceProductionObjectParent", panel.transform(), {0.5f, 1.f},
                                  {0.f, 500.f}, {320.f, 300.f}, {0.5f, 1.f});
     GameObject& card = StretchedElement("ReferenceCard", anchor.transform());
-    Panel(card, Color(0.98f, 0.96f, 0.91f, 0.85f), false);
+    InterfaceArt::Rounded(Panel(card, Color(0.98f, 0.96f, 0.91f, 0.85f), false));
     Label(Element("ReferenceTitle", card.transform(), {0.5f, 1.f}, {0.f, -30.f}, {300.f, 50.f}),
           "Target", 34, kCardText, TextFit::Wrap);
     ui.ReferenceProductionObjectParent = &RectOf(anchor);
@@ -469,6 +471,7 @@ void BuildHud(UserInterface& ui, Transform& root, VibrationComponent& vibration)
     ui.StandList = views.StandList;
     ui.BlowingView = views.Blowing;
 
+    FeedbackContent::BuildHud(hud.transform());
     hud.SetActive(false);
     ui.HudScreen = &hud;
 }
@@ -477,7 +480,7 @@ void BuildFailScreen(UserInterface& ui, Transform& root) {
     GameObject& screen = StretchedElement("FailScreen", root);
     Panel(screen, Color(0.f, 0.f, 0.f, 0.55f), true);
     GameObject& card = Element("FailCard", screen.transform(), Centre, {0.f, 80.f}, {820.f, 620.f});
-    Panel(card, kCard, false);
+    InterfaceArt::Rounded(Panel(card, kCard, false));
     Label(Element("FailTitle", card.transform(), Centre, {0.f, 200.f}, {760.f, 100.f}),
           "Order failed", 72, kRed, TextFit::Wrap);
     Label(Element("FailText", card.transform(), Centre, {0.f, 40.f}, {720.f, 160.f}),
@@ -493,16 +496,15 @@ void BuildFailScreen(UserInterface& ui, Transform& root) {
 void BuildMoneyCounter(UserInterface& ui, Transform& root) {
     GameObject& counter =
         Element("MoneyCounter", root, {1.f, 1.f}, {-30.f, -45.f}, {340.f, 110.f}, {1.f, 1.f});
-    Panel(counter, kInkGlass, false);
+    InterfaceArt::Rounded(Panel(counter, kInkGlass, false));
     GameObject& coin = Element("CoinIcon", counter.transform(), {0.f, 0.5f}, {20.f, 0.f},
-                               {76.f, 76.f}, {0.f, 0.5f});
-    Panel(coin, kGold, false);
-    Label(Element("CoinSign", coin.transform(), Centre, {0.f, 0.f}, {76.f, 76.f}), "$", 52, kInk,
-          TextFit::Wrap);
+                               {80.f, 80.f}, {0.f, 0.5f});
+    InterfaceArt::Icon(coin.AddComponent<Image>(), InterfaceArt::CoinSprite);
     GameObject& coins = Element("Coins", counter.transform(), {0.f, 0.5f}, {116.f, 0.f},
                                 {210.f, 90.f}, {0.f, 0.5f});
     Label(coins, "0", 62, kWhite, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
     ui.CoinsComponent = &coins.AddComponent<NumbersConverter>();
+    FeedbackContent::BuildMoneyFlight(counter, root);
 }
 
 void BuildBanner(UserInterface& ui, Transform& root) {
@@ -586,6 +588,7 @@ GameObject* FindIn(GameObject& object, std::string_view name) {
 }  // namespace
 
 void RegisterTemplates() {
+    InterfaceArt::RegisterAll();
     InGameListsContent::RegisterTemplates();
 }
 

@@ -1,6 +1,7 @@
 // The content files' builders for interface objects.
 #include "content/UIBuild.h"
 
+#include "content/InterfaceArt.h"
 #include "platform/GameObject.h"
 #include "platform/UI.h"
 
@@ -66,9 +67,12 @@ Text& Caption(Transform& parent, const std::string& name, const std::string& tex
 }
 
 Button& PushButton(GameObject& object, Color face) {
+    InterfaceArt::RegisterAll();
     Image& image = Panel(object, face, true);
+    InterfaceArt::Rounded(image, InterfaceArt::ButtonSprite);
     Button& button = object.AddComponent<Button>();
     button.TargetGraphic = &image;
+    object.AddComponent<InterfaceArt::LockedButtonLook>();
     return button;
 }
 

@@ -64,7 +64,8 @@ Text& Caption(Transform& parent, const std::string& name, const std::string& tex
 
 // [Buttons] ------------------------------------------------------------------------------------
 
-// A button on `object` whose target graphic is a new image of `face` that takes touches.
+// A button on `object` whose target graphic is a new image of `face` that takes touches: a
+// rounded, shaded face, locked-looking while it cannot be used (InterfaceArt).
 Button& PushButton(GameObject& object, Color face);
 
 // The same, with a white caption named "Label" filling the button.

@@ -565,7 +565,9 @@ CameraPose StageCameraPose(ContentProductionStage stage) {
         case Stage::DROPPING:
             return {{-1.f, 1.45f, -1.45f}, {-1.f, 0.88f, 0.1f}};
         case Stage::HEATING:
-            return {{-0.5f, 1.05f, -0.8f}, {-0.5f, 0.82f, 0.1f}};
+            // Far enough back that the bowl, tipping the sand in right before the furnace's
+            // mouth, passes through the view instead of filling it.
+            return {{-0.5f, 1.2f, -1.4f}, {-0.5f, 0.84f, 0.08f}};
         case Stage::POKING:
             return {{-0.38f, 1.2f, -1.3f}, {-0.38f, 0.86f, 0.1f}};
         case Stage::BLOWING:

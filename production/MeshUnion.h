@@ -12,6 +12,7 @@
 // Sections: [Model builder] · [MeshUnion]
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -109,6 +110,8 @@ public:
     int CurrentParts() const { return _currentParts; }
     int MaxParts() const { return _maxParts; }
     float CurrentWeight() const { return _currentWeight; }
+    // How far the current part is rolled and cooled, 0 to 1: the one further behind.
+    float RollProgress() const { return std::min(_finalWeight, _currentDefauldColorWeight); }
     MeshMorphing* TorseMorphing() const { return _torseMeshMorphingScript; }
     MeshRenderer* TorseRenderer() const { return _torseRenderer; }
     GameObject* CurrentStand() const { return _currentStand; }

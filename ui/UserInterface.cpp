@@ -545,8 +545,6 @@ void UserInterface::StartGame(int id) {
                                           DataManager::PlayerData().CurrentLevel + 1, 0));
     GEMP::Emit(Events::GamePause, std::make_shared<GamePause_Message>(false));
     GEMP::Emit(Events::NextModel, std::make_shared<NextModel_Message>(id));
-    // The HUD names the order being made from its first stage on.
-    UpdateHudLabels();
 
     // The reference copy the HUD shows as the customer's order. A copy left from an order
     // whose HUD never let it go is replaced, not stacked.
@@ -559,6 +557,9 @@ void UserInterface::StartGame(int id) {
             LogSystem::LogImportance::important, LogSystem::NotificationType::Warning);
         return;
     }
+    // The HUD names the order being made, and its parts, from its first stage on.
+    UpdateHudLabels();
+    if (PartNumberTotal) PartNumberTotal->SetText(std::to_string((*found)->Parts.size()));
     GameObject* model = (*found)->Clone()->CreateModel();
     if (!model) return;
     ReferenceProductionObjectParent->SetAnchoredPosition({0.f, 500.f});

@@ -1,0 +1,86 @@
+// MoneyCounterView: the count-up and the coins' flights.
+#include "ui/MoneyCounterView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GEMP.h"
+#include "core/NumbersConverter.h"
+#include "data/ResourceManager.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/UI.h"
+#include "platform/World.h"
+
+void MoneyCounterView::Awake() {
+    GEMP::AddAllInterfaceListeners(this);
+    _registered = true;
+    for (RectTransform* coin : Coins) {
+        if (coin) coin->gameObject().SetActive(false);
+    }
+}
+
+void MoneyCounterView::Start() {
+    _shown = _from = _to = ResourceManager::HasResourceByType(ResourceType::MONEY, false);
+}
+
+void MoneyCounterView::OnDestroy() {
+    if (_registered) GEMP::RemoveAllInterfaceListeners(this);
+    _registered = false;
+}
+
+Vector2 MoneyCounterView::LayerPoint(const RectTransform& rect) const {
+    Vector2 local(0.f);
+    if (FlightLayer) FlightLayer->ScreenPointToLocal(rect.ScreenCenter(), local);
+    return local;
+}
+
+void MoneyCounterView::I_UpdateResource(const std::shared_ptr<UpdateResource_Message>& data) {
+    if (!data || data->Type != ResourceType::MONEY) return;
+    const int64_t count = data->Count;
+    if (count <= _shown) {
+        // Spending (or a reload) shows at once.
+        _shown = _from = _to = count;
+        _time = CountSeconds;
+        return;
+    }
+    _from = _shown;
+    _to = count;
+    _time = 0.f;
+    // The coins take off where the player last touched (the collect button, the offer).
+    _start = Vector2(0.f);
+    if (FlightLayer) FlightLayer->ScreenPointToLocal(Input::PointerPosition(), _start);
+}
+
+void MoneyCounterView::LateUpdate() {
+    const float dt = GetWorld().DeltaTime();
+    const float flights = FlightSeconds + CoinGap * static_cast<float>(Coins.size());
+    const bool flying = _time < flights;
+    if (_time < std::max(CountSeconds, flights)) _time += dt;
+
+    // The number: eases out towards the new balance.
+    const float t = Mathf::Clamp01(_time / CountSeconds);
+    const float eased = 1.f - (1.f - t) * (1.f - t);
+    _shown = _from + static_cast<int64_t>(std::llround(static_cast<double>(_to - _from) * eased));
+    if (t >= 1.f) _shown = _to;
+    // Written after the controller's own updates of the label, so the count wins while it runs.
+    if (Amount && _time - dt < CountSeconds) Amount->SetText(NumbersConverter::Format(_shown));
+
+    // The coins: each on an arc from the take-off point to the counter's coin.
+    const Vector2 end = Target ? LayerPoint(*Target) : Vector2(0.f);
+    for (size_t i = 0; i < Coins.size(); ++i) {
+        RectTransform* coin = Coins[i];
+        if (!coin) continue;
+        const float local = (_time - CoinGap * static_cast<float>(i)) / FlightSeconds;
+        const bool up = flying && local >= 0.f && local < 1.f;
+        if (coin->gameObject().ActiveSelf() != up) coin->gameObject().SetActive(up);
+        if (!up) continue;
+        const Vector2 side(std::sin(static_cast<float>(i) * 2.4f) * 160.f, 260.f);
+        const Vector2 mid = (_start + end) * 0.5f + side;
+        const float u = local;
+        const Vector2 p = (1.f - u) * (1.f - u) * _start + 2.f * (1.f - u) * u * mid + u * u * end;
+        coin->SetAnchoredPosition(p);
+        const float scale = 1.1f - 0.4f * u;
+        coin->transform().SetLocalScale(Vector3(scale, scale, 1.f));
+    }
+}
