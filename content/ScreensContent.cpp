@@ -8,6 +8,7 @@
 #include "content/FeedbackContent.h"
 #include "content/InGameListsContent.h"
 #include "content/InterfaceArt.h"
+#include "content/SettingsContent.h"
 #include "content/TutorialHintsContent.h"
 #include "content/UIBuild.h"
 #include "core/NumbersConverter.h"
@@ -669,6 +670,7 @@ UserInterface& BuildScreens(Transform* parent) {
     BuildMoneyCounter(ui, t);
     BuildBanner(ui, t);
     TutorialHintsContent::Build(ui, t);
+    SettingsContent::Build(ui, t);
     BuildLoadingScreen(ui, t);
     BuildMoneyParticle(ui, t);
     BuildADBlockScreen(ui, t);

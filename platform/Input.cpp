@@ -9,6 +9,7 @@ struct PointerState {
     bool Down = false;
     bool WentDown = false;
     bool CameUp = false;
+    bool Back = false;
     bool Hovers = false;
     Vector2 Position{0.f, 0.f};
     bool TouchActive = false;
@@ -55,6 +56,15 @@ Vector2 ScreenSize() {
 void BeginFrame() {
     State().WentDown = false;
     State().CameUp = false;
+    State().Back = false;
+}
+
+bool GetBackDown() {
+    return State().Back;
+}
+
+void FeedBack() {
+    State().Back = true;
 }
 
 void FeedPointer(bool down, float x, float y) {

@@ -34,6 +34,9 @@ bool GetPointerUp();
 bool GetPointer();
 // The pointer's position in screen pixels (bottom-left origin). While up: where it was last.
 Vector2 PointerPosition();
+// True in the frame the player asked to go back (Escape on a keyboard, the back button of a
+// phone).
+bool GetBackDown();
 // True when the pointer can hover without being pressed (a mouse); false for a touch screen,
 // whose pointer exists only while a finger is down.
 bool PointerHovers();
@@ -53,6 +56,9 @@ void FeedPointer(bool down, float x, float y);
 // Called by the backend when the window's drawable size changes (and once at start).
 // Sizes below 1 are raised to 1.
 void SetScreenSize(int width, int height);
+
+// The back key or button was pressed (once per press; the backend drops key repeats).
+void FeedBack();
 
 // Touch events with the first-touch-wins rule; `finger` is the device's finger id.
 enum class TouchPhase { Began, Moved, Ended, Canceled };

@@ -139,6 +139,7 @@ public:
     void OpenBottomPanel() override;
     // Closes it, except during the upgrade lesson (tutorial level 4).
     void CloseBottomPanel() override;
+    bool IsBottomPanelOpen() const override { return IsOpened; }
     void PlayUpgradeParticle();
 
     // The buttons' actions (wired by Init; public for tests).

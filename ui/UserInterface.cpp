@@ -21,6 +21,7 @@
 #include "meta/ContentListInGameView.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/ParticleSystem.h"
 #include "platform/UIButton.h"
 #include "platform/UIRectTransform.h"
@@ -37,6 +38,8 @@
 #include "ui/BlowingView.h"
 #include "ui/OfflineIncomeView.h"
 #include "ui/OrderView.h"
+#include "ui/QuitDialogView.h"
+#include "ui/SettingsView.h"
 #include "ui/SpecialOfferView.h"
 
 namespace {
@@ -161,6 +164,46 @@ void UserInterface::Start() {
 void UserInterface::Update() {
     if (LoadingProgress && LoadingProgress->Value() < _currentLoadingProgress) {
         LoadingProgress->SetValue(LoadingProgress->Value() + 0.8f * GetWorld().DeltaTime());
+    }
+    if (Input::GetBackDown()) HandleBack();
+}
+
+bool UserInterface::HandleBack() {
+    // While an advertisement runs, or the income-while-away dialog waits for its answer, the
+    // key does nothing (the dialog pays only through its own buttons).
+    if ((ADBlockScreen && ADBlockScreen->ActiveInHierarchy()) || OfflineIncomeOpen()) return false;
+    if (QuitDialog && QuitDialog->IsOpen()) {
+        QuitDialog->Close();
+        return true;
+    }
+    if (Settings && Settings->IsOpen()) {
+        Settings->Close();
+        return true;
+    }
+    switch (_currentInterface) {
+        case Interfaces::START:
+            if (StartView && StartView->IsBottomPanelOpen()) {
+                StartView->CloseBottomPanel();
+                return !StartView->IsBottomPanelOpen();
+            }
+            if (QuitDialog) {
+                QuitDialog->Open();
+                return true;
+            }
+            return false;
+        case Interfaces::CONTENT_SHOP:
+            // The shop lesson keeps the player in the shop until its close button opens.
+            if (ContentShopView && ContentShopView->CloseButton() &&
+                !ContentShopView->CloseButton()->IsInteractable())
+                return false;
+            I_ShowStartScreen(nullptr);
+            return true;
+        case Interfaces::COLLECTION:
+        case Interfaces::FREE_AUCTION:
+            I_ShowStartScreen(nullptr);
+            return true;
+        default:
+            return false;  // production and the completion screen go forward only
     }
 }
 

@@ -37,6 +37,8 @@ class MeshUnion;
 class NumbersConverter;
 class OfflineIncomeView;
 class OrderView;
+class QuitDialogView;
+class SettingsView;
 class ParticleSystem;
 class RectTransform;
 class ShopItem;
@@ -143,6 +145,8 @@ public:
         virtual void OpenBottomPanel() = 0;
         virtual void CloseBottomPanel() = 0;
         virtual void SelectTab(std::optional<int> tabId) = 0;
+        // Whether the upgrade panel is open (the back key closes it first).
+        virtual bool IsBottomPanelOpen() const { return false; }
     };
 
     // The content shop. The buttons are the ones the tutorial gates (null when absent).
@@ -255,9 +259,17 @@ public:
     IFreeAuctionView* FreeAuctionView = nullptr;
     IOrderCompleteScreen* CompleteView = nullptr;
     IRandomPurchase* RandomPurchase = nullptr;
+    // The main menu's settings dialog and the question asked before quitting.
+    ::SettingsView* Settings = nullptr;
+    ::QuitDialogView* QuitDialog = nullptr;
 
     // --- [Operations] -------------------------------------------------------------------------
 
+    // The back key (Escape, a phone's back button): closes the top dialog or panel, goes from
+    // the shop, the collection or the auction to the main menu, and on the main menu asks
+    // whether to quit. Production and the completion screen do not go back. Returns whether
+    // it did something. Called by Update in the frame the key is pressed.
+    bool HandleBack();
     // Applies the current screen state (what is shown, the banner, the tutorial gating...).
     void UpdateInterfaces(bool playAnimation);
     // Adds the standard click behaviour followed by `action` to the button's click listeners.

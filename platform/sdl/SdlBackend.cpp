@@ -177,6 +177,12 @@ void SdlBackend::PollEvents(World& world) {
                         break;
                 }
                 break;
+            case SDL_KEYDOWN:
+                // Escape on a desktop, the back button on a phone.
+                if (!event.key.repeat &&
+                    (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+                    Input::FeedBack();
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Touches arrive as touch events; SDL's mouse copies of them are dropped.
