@@ -3,6 +3,7 @@
 // and no label wider or taller than its box (measured with the fonts the game draws with).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -50,6 +51,22 @@ bool TakesTouches(const GameObject& object) {
         }
     }
     return false;
+}
+
+// Cuts `r` (canvas units) to the masks above `rect`; false when nothing of it shows.
+bool VisibleThroughMasks(const RectTransform& rect, Rect& r) {
+    for (const Transform* t = rect.transform().Parent(); t; t = t->Parent()) {
+        if (!t->gameObject().GetComponent<RectMask2D>()) continue;
+        const RectTransform* mask = RectTransform::Of(t->gameObject());
+        if (!mask) continue;
+        const Rect m = mask->CanvasRect();
+        const float x0 = std::max(r.X, m.X), y0 = std::max(r.Y, m.Y);
+        const float x1 = std::min(r.X + r.Width, m.X + m.Width);
+        const float y1 = std::min(r.Y + r.Height, m.Y + m.Height);
+        if (x1 <= x0 || y1 <= y0) return false;
+        r = Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+    return true;
 }
 
 void Reveal(GameObject& object) {
@@ -143,7 +160,10 @@ TEST_P(ScreenLayoutTest, NothingThatTakesTouchesLiesUnderTheBannerBandOrOffTheCa
         for (RectTransform* rect : screen.GetComponentsInChildren<RectTransform>()) {
             GameObject& object = rect->gameObject();
             if (!object.ActiveInHierarchy() || !TakesTouches(object)) continue;
-            const Rect r = rect->CanvasRect();
+            Rect r = rect->CanvasRect();
+            // Inside a scrolling list only what its mask lets through can be touched: cells
+            // scrolled out of view are not under anything.
+            if (!VisibleThroughMasks(*rect, r)) continue;
             if (r.Width < 1.f || r.Height < 1.f) continue;  // scaled away by an animation
             // Covers over the whole canvas (blockers, the panel's closing cover) take every
             // touch by design; the banner takes its band first.
