@@ -92,8 +92,9 @@ void BuildHud(Transform& hud) {
     BuildRollingRing(hud);
 }
 
-void BuildMoneyFlight(GameObject& counter, Transform& layer) {
+void BuildMoneyFlight(GameObject& counter, Transform& layer, ParticleSystem* burst) {
     MoneyCounterView& view = counter.AddComponent<MoneyCounterView>();
+    view.Burst = burst;
     if (GameObject* label = ScreensContent::Find(counter, "Coins"))
         view.Amount = label->GetComponent<Text>();
     if (GameObject* icon = ScreensContent::Find(counter, "CoinIcon"))

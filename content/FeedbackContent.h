@@ -4,6 +4,7 @@
 #pragma once
 
 class GameObject;
+class ParticleSystem;
 class Transform;
 
 namespace FeedbackContent {
@@ -13,6 +14,7 @@ void BuildHud(Transform& hud);
 
 // The counter's count-up and its flying coins: `counter` is the money counter (its label
 // "Coins" and icon "CoinIcon"), `layer` the full-screen object the coins fly over.
-void BuildMoneyFlight(GameObject& counter, Transform& layer);
+// `burst` is the money effect the collect buttons play where they were tapped.
+void BuildMoneyFlight(GameObject& counter, Transform& layer, ParticleSystem* burst);
 
 }  // namespace FeedbackContent

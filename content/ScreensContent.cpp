@@ -505,7 +505,6 @@ void BuildMoneyCounter(UserInterface& ui, Transform& root) {
                                 {210.f, 90.f}, {0.f, 0.5f});
     Label(coins, "0", 62, kWhite, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
     ui.CoinsComponent = &coins.AddComponent<NumbersConverter>();
-    FeedbackContent::BuildMoneyFlight(counter, root);
 }
 
 void BuildBanner(UserInterface& ui, Transform& root) {
@@ -673,6 +672,9 @@ UserInterface& BuildScreens(Transform* parent) {
     SettingsContent::Build(ui, t);
     BuildLoadingScreen(ui, t);
     BuildMoneyParticle(ui, t);
+    // The coins fly over everything but the advertisement's blocker.
+    if (GameObject* counter = Find(root, "MoneyCounter"))
+        FeedbackContent::BuildMoneyFlight(*counter, t, ui.MoneyParticle);
     BuildADBlockScreen(ui, t);
     BuildSaveFailedNotice(parent);
 

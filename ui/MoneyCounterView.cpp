@@ -9,6 +9,7 @@
 #include "data/ResourceManager.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/ParticleSystem.h"
 #include "platform/UI.h"
 #include "platform/World.h"
 
@@ -35,6 +36,20 @@ Vector2 MoneyCounterView::LayerPoint(const RectTransform& rect) const {
     return local;
 }
 
+float MoneyCounterView::FlightsSeconds() const {
+    return FlightSeconds + CoinGap * static_cast<float>(Coins.size());
+}
+
+bool MoneyCounterView::CoinsFlying() const {
+    return _flight < FlightsSeconds();
+}
+
+void MoneyCounterView::Launch(Vector2 screenPoint) {
+    _start = Vector2(0.f);
+    if (FlightLayer) FlightLayer->ScreenPointToLocal(screenPoint, _start);
+    _flight = 0.f;
+}
+
 void MoneyCounterView::I_UpdateResource(const std::shared_ptr<UpdateResource_Message>& data) {
     if (!data || data->Type != ResourceType::MONEY) return;
     const int64_t count = data->Count;
@@ -47,16 +62,22 @@ void MoneyCounterView::I_UpdateResource(const std::shared_ptr<UpdateResource_Mes
     _from = _shown;
     _to = count;
     _time = 0.f;
-    // The coins take off where the player last touched (the collect button, the offer).
-    _start = Vector2(0.f);
-    if (FlightLayer) FlightLayer->ScreenPointToLocal(Input::PointerPosition(), _start);
+    // Coins already on their way (or just landed) for this money do not fly twice; otherwise
+    // they take off where the player last touched.
+    if (_flight > FlightsSeconds() + 1.f) Launch(Input::PointerPosition());
 }
 
 void MoneyCounterView::LateUpdate() {
     const float dt = GetWorld().DeltaTime();
-    const float flights = FlightSeconds + CoinGap * static_cast<float>(Coins.size());
-    const bool flying = _time < flights;
-    if (_time < std::max(CountSeconds, flights)) _time += dt;
+    // The canvas's world space is the screen's pixels, so the burst's place is a screen point.
+    const bool burst = Burst && Burst->IsPlaying();
+    if (burst && !_burstPlaying) {
+        const Vector3 p = Burst->transform().Position();
+        Launch(Vector2(p.x, p.y));
+    }
+    _burstPlaying = burst;
+    if (_time < CountSeconds) _time += dt;
+    if (_flight < 1e8f) _flight += dt;
 
     // The number: eases out towards the new balance.
     const float t = Mathf::Clamp01(_time / CountSeconds);
@@ -67,11 +88,12 @@ void MoneyCounterView::LateUpdate() {
     if (Amount && _time - dt < CountSeconds) Amount->SetText(NumbersConverter::Format(_shown));
 
     // The coins: each on an arc from the take-off point to the counter's coin.
+    const bool flying = CoinsFlying();
     const Vector2 end = Target ? LayerPoint(*Target) : Vector2(0.f);
     for (size_t i = 0; i < Coins.size(); ++i) {
         RectTransform* coin = Coins[i];
         if (!coin) continue;
-        const float local = (_time - CoinGap * static_cast<float>(i)) / FlightSeconds;
+        const float local = (_flight - CoinGap * static_cast<float>(i)) / FlightSeconds;
         const bool up = flying && local >= 0.f && local < 1.f;
         if (coin->gameObject().ActiveSelf() != up) coin->gameObject().SetActive(up);
         if (!up) continue;

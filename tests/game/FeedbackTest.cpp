@@ -58,6 +58,16 @@ TEST_F(FeedbackTest, MoneyComingInCountsUpWhileCoinsFlyAndSpendingShowsAtOnce) {
     EXPECT_EQ(counter->Amount->GetText(), NumbersConverter::Format(start + 50));
 }
 
+TEST_F(FeedbackTest, TheCoinsTakeOffWithTheCollectButtonsBurstBeforeTheMoneyArrives) {
+    MoneyCounterView* counter = Scene.FindObjectOfType<MoneyCounterView>(true);
+    ASSERT_NE(counter, nullptr);
+    ASSERT_EQ(counter->Burst, Ui->MoneyParticle);
+    Ui->PlayMoneyParticle(1);
+    Frames(3);
+    EXPECT_TRUE(counter->CoinsFlying());
+    EXPECT_FALSE(counter->Counting());
+}
+
 TEST_F(FeedbackTest, ALockedButtonShowsItsLockAndShakesWhenTapped) {
     GEMP::Emit(Events::ShowStartScreen);
     Frames(2);
