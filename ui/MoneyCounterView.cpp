@@ -76,17 +76,30 @@ void MoneyCounterView::LateUpdate() {
         Launch(Vector2(p.x, p.y));
     }
     _burstPlaying = burst;
-    if (_time < CountSeconds) _time += dt;
+    const bool counting = Counting();
+    if (!counting) {
+        // At rest the counter follows the ledger, so a count starts from what was shown.
+        _shown = _from = _to = ResourceManager::HasResourceByType(ResourceType::MONEY, false);
+    }
+    if (counting) _time += dt;
     if (_flight < 1e8f) _flight += dt;
 
+    if (!counting) {
+        AnimateCoins();
+        return;
+    }
     // The number: eases out towards the new balance.
     const float t = Mathf::Clamp01(_time / CountSeconds);
     const float eased = 1.f - (1.f - t) * (1.f - t);
     _shown = _from + static_cast<int64_t>(std::llround(static_cast<double>(_to - _from) * eased));
     if (t >= 1.f) _shown = _to;
     // Written after the controller's own updates of the label, so the count wins while it runs.
-    if (Amount && _time - dt < CountSeconds) Amount->SetText(NumbersConverter::Format(_shown));
+    if (Amount && counting) Amount->SetText(NumbersConverter::Format(_shown));
 
+    AnimateCoins();
+}
+
+void MoneyCounterView::AnimateCoins() {
     // The coins: each on an arc from the take-off point to the counter's coin.
     const bool flying = CoinsFlying();
     const Vector2 end = Target ? LayerPoint(*Target) : Vector2(0.f);

@@ -43,6 +43,7 @@ protected:
 private:
     Vector2 LayerPoint(const RectTransform& rect) const;
     void Launch(Vector2 screenPoint);
+    void AnimateCoins();
     float FlightsSeconds() const;
 
     int64_t _from = 0;
