@@ -378,8 +378,8 @@ Finder TargetOf(UserInterface& ui, TutorialModalType key) {
 }  // namespace
 
 std::string_view HintText(int key) {
-    for (const HintEntry& spec : kHints) {
-        if (static_cast<int>(spec.Key) == key) return spec.Text;
+    for (const HintEntry& entry : kHints) {
+        if (static_cast<int>(entry.Key) == key) return entry.Text;
     }
     return {};
 }
@@ -399,13 +399,13 @@ void Build(UserInterface& ui, Transform& root) {
     group.BlocksRaycasts = false;  // the player plays through it
     group.Interactable = false;
 
-    for (const HintEntry& spec : kHints) {
-        const int key = static_cast<int>(spec.Key);
+    for (const HintEntry& entry : kHints) {
+        const int key = static_cast<int>(entry.Key);
         GameObject& hint =
             StretchedElement("TutorialHint_" + std::to_string(key), overlay.transform());
         TutorialHintView& view = hint.AddComponent<TutorialHintView>();
-        view.Motion = spec.Motion;
-        view.Target = TargetOf(ui, spec.Key);
+        view.Motion = entry.Motion;
+        view.Target = TargetOf(ui, entry.Key);
         view.HandUpSprite = HandUpSprite;
         view.HandDownSprite = HandDownSprite;
 
@@ -417,13 +417,13 @@ void Build(UserInterface& ui, Transform& root) {
         view.RingImage = &ringImage;
 
         GameObject& bubble =
-            Element("HintBubble", hint.transform(), Centre, spec.Home, {900.f, 150.f});
+            Element("HintBubble", hint.transform(), Centre, entry.Home, {900.f, 150.f});
         Panel(bubble, kBubbleEdge, false);
         GameObject& inner =
             Element("HintInner", bubble.transform(), Centre, {0.f, 0.f}, {890.f, 140.f});
         Panel(inner, kBubble, false);
-        Label(Element("HintText", inner.transform(), Centre, {0.f, 0.f}, {850.f, 130.f}), spec.Text,
-              44, Color(1.f, 1.f, 1.f, 1.f), TextFit::Wrap);
+        Label(Element("HintText", inner.transform(), Centre, {0.f, 0.f}, {850.f, 130.f}),
+              entry.Text, 44, Color(1.f, 1.f, 1.f, 1.f), TextFit::Wrap);
         view.Bubble = &RectOf(bubble);
 
         GameObject& hand =

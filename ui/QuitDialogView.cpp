@@ -13,12 +13,7 @@ bool QuitDialogView::IsOpen() const {
 void QuitDialogView::Start() {
     UserInterface* controller = gameObject().GetComponentInParent<UserInterface>();
     const auto wire = [controller](Button* button, UserInterface::Action action) {
-        if (!button) return;
-        if (controller) {
-            controller->AddPlayOnClickAction(*button, std::move(action));
-        } else {
-            button->OnClick().AddListener(std::move(action));
-        }
+        UserInterface::WireButton(controller, button, std::move(action));
     };
     wire(StayButton, [this] { Close(); });
     wire(QuitButton, [this] { Quit(); });

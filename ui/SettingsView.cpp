@@ -15,12 +15,7 @@ void SettingsView::Start() {
     // Every button of the game clicks and taps the same way: through the controller.
     UserInterface* controller = gameObject().GetComponentInParent<UserInterface>();
     const auto wire = [controller](Button* button, UserInterface::Action action) {
-        if (!button) return;
-        if (controller) {
-            controller->AddPlayOnClickAction(*button, std::move(action));
-        } else {
-            button->OnClick().AddListener(std::move(action));
-        }
+        UserInterface::WireButton(controller, button, std::move(action));
     };
     wire(OpenButton, [this] { Open(); });
     wire(CloseButton, [this] { Close(); });

@@ -209,6 +209,15 @@ bool UserInterface::HandleBack() {
 
 // --- click wiring ----------------------------------------------------------------------------
 
+void UserInterface::WireButton(UserInterface* controller, Button* button, Action action) {
+    if (!button) return;
+    if (controller) {
+        controller->AddPlayOnClickAction(*button, std::move(action));
+    } else {
+        button->OnClick().AddListener(std::move(action));
+    }
+}
+
 void UserInterface::AddPlayOnClickAction(Button& btn, Action action) {
     btn.OnClick().AddListener([this, action = std::move(action)] {
         GEMP::Emit(Events::SoundPlay, std::make_shared<SoundPlay_Message>(

@@ -274,6 +274,9 @@ public:
     void UpdateInterfaces(bool playAnimation);
     // Adds the standard click behaviour followed by `action` to the button's click listeners.
     void AddPlayOnClickAction(Button& btn, Action action);
+    // For views that find their controller themselves: `button` gets the standard click through
+    // `controller` when there is one, else `action` alone. A null button is skipped.
+    static void WireButton(UserInterface* controller, Button* button, Action action);
     // The click wiring handed to views, bound to AddPlayOnClickAction.
     AddOnClickDelegateType ClickDelegate();
     // Starts production of model `id`: GamePause false, NextModel, and the HUD's reference copy.
