@@ -2,6 +2,7 @@
 // arriving, and the remake button.
 #include "meta/CollectionView.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/GEMP.h"
@@ -38,6 +39,8 @@ CollectionView::~CollectionView() {
 void CollectionView::OnDestroy() {
     if (_registered) GEMP::RemoveAllInterfaceListeners(this);
     _registered = false;
+    if (_buildCallback >= 0) GetWorld().RemoveFrameEndCallback(_buildCallback);
+    _buildCallback = -1;
 }
 
 const std::vector<std::shared_ptr<ConstructableObjectForSave>>& CollectionView::Collection() {
@@ -59,14 +62,56 @@ void CollectionView::Init(const AddOnClickDelegateType& addOnClickDelegate,
     _craftedModelsInUI.clear();
     if (_clickDelegate && RemakeButton) _clickDelegate(*RemakeButton, [this] { OnRemakeClick(); });
 
-    const int count = static_cast<int>(Collection().size());
-    for (int i = 0; i < count; ++i) InstantiateModel(i);
-    if (CraftedModelsParent) {
-        CraftedModelsParent->Init();
-        CraftedModelsParent->AddElements(_craftedModelsInUI);
-    }
+    if (CraftedModelsParent) CraftedModelsParent->Init();
     _currentSelectedModelIndex = 0;
-    SelectCollectionModel(0);
+    _unbuilt.clear();
+    const int count = static_cast<int>(Collection().size());
+    for (int i = 0; i < count; ++i) _unbuilt.push_back({i, false});
+    _selectFirstWhenBuilt = true;
+    BuildWhenDue();
+}
+
+// --- building over frames ------------------------------------------------------------------
+
+void CollectionView::BuildWhenDue() {
+    if (_unbuilt.empty()) return;
+    if (gameObject().ActiveInHierarchy()) {
+        BuildQueued(_unbuilt.size());
+        return;
+    }
+    if (_buildCallback < 0) {
+        _buildCallback = GetWorld().AddFrameEndCallback([this] { BuildQueued(1); });
+    }
+}
+
+void CollectionView::BuildQueued(size_t most) {
+    for (size_t built = 0; built < most && !_unbuilt.empty(); ++built) {
+        const Unbuilt next = _unbuilt.front();
+        _unbuilt.erase(_unbuilt.begin());
+        // A cell that arrived after the screen was wired is placed as a new one; the wiring's
+        // own cells keep their template's place.
+        if (InstantiateModel(next.Position) && CraftedModelsParent) {
+            if (next.Arrived) {
+                CraftedModelsParent->AddElement(*_craftedModelsInUI.back());
+            } else {
+                CraftedModelsParent->AddElements(
+                    std::vector<GameObject*>{&_craftedModelsInUI.back()->gameObject()});
+            }
+        }
+    }
+    if (!_unbuilt.empty()) return;
+    if (_buildCallback >= 0) {
+        GetWorld().RemoveFrameEndCallback(_buildCallback);
+        _buildCallback = -1;
+    }
+    if (_selectFirstWhenBuilt) SelectCollectionModel(0);
+    _selectFirstWhenBuilt = false;
+    SetRemakeButtonState();
+}
+
+void CollectionView::OnEnable() {
+    // Nothing is shown half built.
+    BuildQueued(_unbuilt.size());
     SetRemakeButtonState();
 }
 
@@ -199,14 +244,14 @@ void CollectionView::I_AddNewObjectToCollection(
         return;
     }
     // Entries the screen has not seen yet come first, so the cells keep the collection's order.
-    for (int i = static_cast<int>(_craftedModelsInUI.size()); i < position; ++i) {
-        if (InstantiateModel(i) && CraftedModelsParent)
-            CraftedModelsParent->AddElement(*_craftedModelsInUI.back());
-    }
-    if (InstantiateModel(position) && CraftedModelsParent)
-        CraftedModelsParent->AddElement(*_craftedModelsInUI.back());
-    SelectCollectionModel(0);
-    SetRemakeButtonState();
+    int seen = static_cast<int>(_craftedModelsInUI.size());
+    for (const Unbuilt& queued : _unbuilt) seen = std::max(seen, queued.Position + 1);
+    for (int i = seen; i < position; ++i) _unbuilt.push_back({i, true});
+    const bool queued = std::any_of(_unbuilt.begin(), _unbuilt.end(),
+                                    [&](const Unbuilt& u) { return u.Position == position; });
+    if (!queued) _unbuilt.push_back({position, true});
+    _selectFirstWhenBuilt = true;
+    BuildWhenDue();
 }
 
 void CollectionView::I_ADRewardedAvailabilityEvent(const EventPayload&) {

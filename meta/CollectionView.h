@@ -54,7 +54,9 @@ public:
 
     // Registers the handlers, binds Home to `onCloseAction` and the remake button, and builds
     // a preview and a cell for every entry of the collection; selects the first. Called once by
-    // the screen controller before the first frame. `onRemakeAction` is not called: the remake
+    // the screen controller before the first frame. While the screen is hidden the models are
+    // built one entry a frame (each is two glass objects, a few milliseconds); showing the screen
+    // builds whatever is left at once. `onRemakeAction` is not called: the remake
     // starts from RemakeModel, once the advertisement has been watched.
     void Init(const AddOnClickDelegateType& addOnClickDelegate, std::function<void()> onCloseAction,
               std::function<void()> onRemakeAction);
@@ -80,12 +82,17 @@ public:
     void I_ADRewardedAvailabilityEvent(const EventPayload& data) override;
 
 protected:
-    void OnEnable() override { SetRemakeButtonState(); }
+    void OnEnable() override;
     void OnDestroy() override;
 
 private:
     // Builds (or rebuilds) the preview and the cell of entry `i`; true when a new cell was made.
     bool InstantiateModel(int i);
+    // Builds the queued entries now when the screen shows, else one a frame from the frame's end.
+    void BuildWhenDue();
+    // Builds at most `most` queued entries; once none is left, selects the first (when an
+    // arrival asked for it) and updates the remake button.
+    void BuildQueued(size_t most);
     bool CreateOrReplaceCell(int i, GameObject& model, int starCount);
     void OnRemakeClick();
     static const std::vector<std::shared_ptr<ConstructableObjectForSave>>& Collection();
@@ -95,4 +102,14 @@ private:
     int _currentSelectedModelIndex = 0;
     AddOnClickDelegateType _clickDelegate;
     bool _registered = false;
+
+    // Entries whose preview and cell are still to be built, oldest first: the position in the
+    // collection, and whether it arrived after the screen was wired.
+    struct Unbuilt {
+        int Position;
+        bool Arrived;
+    };
+    std::vector<Unbuilt> _unbuilt;
+    bool _selectFirstWhenBuilt = false;
+    int _buildCallback = -1;  // the frame-end callback building while hidden; -1 when none
 };

@@ -6,15 +6,6 @@
 
 #include "platform/Log.h"
 
-namespace {
-
-template <class T>
-void Assign(std::vector<T>& target, std::span<const T> source) {
-    target.assign(source.begin(), source.end());  // reuses capacity when the size is unchanged
-}
-
-}  // namespace
-
 Mesh::Mesh(std::string name) : _name(std::move(name)) {}
 
 std::shared_ptr<Mesh> Mesh::Create(std::string name) {
@@ -22,29 +13,29 @@ std::shared_ptr<Mesh> Mesh::Create(std::string name) {
 }
 
 // clang-format off
-void Mesh::SetVertices(std::span<const Vector3> v) { Assign(_vertices, v); ++_version; }
-void Mesh::SetVertices(std::vector<Vector3>&& v) { _vertices = std::move(v); ++_version; }
-std::vector<Vector3>& Mesh::MutableVertices() { ++_version; return _vertices; }
+void Mesh::SetVertices(std::span<const Vector3> v) { _vertices.Assign(v); ++_version; }
+void Mesh::SetVertices(std::vector<Vector3>&& v) { _vertices.Take(std::move(v)); ++_version; }
+std::vector<Vector3>& Mesh::MutableVertices() { ++_version; return _vertices.Write(); }
 
-void Mesh::SetNormals(std::span<const Vector3> v) { Assign(_normals, v); ++_version; }
-void Mesh::SetNormals(std::vector<Vector3>&& v) { _normals = std::move(v); ++_version; }
-std::vector<Vector3>& Mesh::MutableNormals() { ++_version; return _normals; }
+void Mesh::SetNormals(std::span<const Vector3> v) { _normals.Assign(v); ++_version; }
+void Mesh::SetNormals(std::vector<Vector3>&& v) { _normals.Take(std::move(v)); ++_version; }
+std::vector<Vector3>& Mesh::MutableNormals() { ++_version; return _normals.Write(); }
 
-void Mesh::SetTangents(std::span<const Vector4> v) { Assign(_tangents, v); ++_version; }
-void Mesh::SetTangents(std::vector<Vector4>&& v) { _tangents = std::move(v); ++_version; }
-std::vector<Vector4>& Mesh::MutableTangents() { ++_version; return _tangents; }
+void Mesh::SetTangents(std::span<const Vector4> v) { _tangents.Assign(v); ++_version; }
+void Mesh::SetTangents(std::vector<Vector4>&& v) { _tangents.Take(std::move(v)); ++_version; }
+std::vector<Vector4>& Mesh::MutableTangents() { ++_version; return _tangents.Write(); }
 
-void Mesh::SetUV(std::span<const Vector2> v) { Assign(_uv, v); ++_version; }
-void Mesh::SetUV(std::vector<Vector2>&& v) { _uv = std::move(v); ++_version; }
-std::vector<Vector2>& Mesh::MutableUV() { ++_version; return _uv; }
+void Mesh::SetUV(std::span<const Vector2> v) { _uv.Assign(v); ++_version; }
+void Mesh::SetUV(std::vector<Vector2>&& v) { _uv.Take(std::move(v)); ++_version; }
+std::vector<Vector2>& Mesh::MutableUV() { ++_version; return _uv.Write(); }
 
-void Mesh::SetUV2(std::span<const Vector2> v) { Assign(_uv2, v); ++_version; }
-void Mesh::SetUV2(std::vector<Vector2>&& v) { _uv2 = std::move(v); ++_version; }
-std::vector<Vector2>& Mesh::MutableUV2() { ++_version; return _uv2; }
+void Mesh::SetUV2(std::span<const Vector2> v) { _uv2.Assign(v); ++_version; }
+void Mesh::SetUV2(std::vector<Vector2>&& v) { _uv2.Take(std::move(v)); ++_version; }
+std::vector<Vector2>& Mesh::MutableUV2() { ++_version; return _uv2.Write(); }
 
-void Mesh::SetColors(std::span<const Color> v) { Assign(_colors, v); ++_version; }
-void Mesh::SetColors(std::vector<Color>&& v) { _colors = std::move(v); ++_version; }
-std::vector<Color>& Mesh::MutableColors() { ++_version; return _colors; }
+void Mesh::SetColors(std::span<const Color> v) { _colors.Assign(v); ++_version; }
+void Mesh::SetColors(std::vector<Color>&& v) { _colors.Take(std::move(v)); ++_version; }
+std::vector<Color>& Mesh::MutableColors() { ++_version; return _colors.Write(); }
 // clang-format on
 
 namespace {
@@ -68,7 +59,7 @@ bool CheckTriangles(const std::string& name, std::span<const int> triangles) {
 
 bool Mesh::SetTriangles(std::span<const int> triangles) {
     if (!CheckTriangles(_name, triangles)) return false;
-    Assign(_triangles, triangles);
+    _triangles.Assign(triangles);
     TrackMaxIndex();
     RecalculateBounds();
     return true;
@@ -76,14 +67,15 @@ bool Mesh::SetTriangles(std::span<const int> triangles) {
 
 bool Mesh::SetTriangles(std::vector<int>&& triangles) {
     if (!CheckTriangles(_name, triangles)) return false;
-    _triangles = std::move(triangles);
+    _triangles.Take(std::move(triangles));
     TrackMaxIndex();
     RecalculateBounds();
     return true;
 }
 
 void Mesh::TrackMaxIndex() {
-    _maxIndex = _triangles.empty() ? -1 : *std::max_element(_triangles.begin(), _triangles.end());
+    const std::vector<int>& triangles = _triangles.Read();
+    _maxIndex = triangles.empty() ? -1 : *std::max_element(triangles.begin(), triangles.end());
     if (!TrianglesValid()) {
         PlatformLog::Write(LogLevel::Warning,
                            "Mesh '" + _name + "': triangle index " + std::to_string(_maxIndex) +
@@ -99,12 +91,13 @@ void Mesh::SetBounds(const Bounds& bounds) {
 }
 
 void Mesh::RecalculateBounds() {
-    if (_vertices.empty()) {
+    const std::vector<Vector3>& vertices = _vertices.Read();
+    if (vertices.empty()) {
         _bounds = Bounds{};
     } else {
         Vector3 lo(std::numeric_limits<float>::max());
         Vector3 hi(std::numeric_limits<float>::lowest());
-        for (const Vector3& v : _vertices) {
+        for (const Vector3& v : vertices) {
             lo = glm::min(lo, v);
             hi = glm::max(hi, v);
         }
@@ -115,22 +108,23 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
-    const size_t count = _vertices.size();
-    _normals.assign(count, Vector3(0.f));
+    const std::vector<Vector3>& vertices = _vertices.Read();
+    const std::vector<int>& triangles = _triangles.Read();
+    std::vector<Vector3>& normals = _normals.Write();
+    normals.assign(vertices.size(), Vector3(0.f));
     if (TrianglesValid()) {
-        for (size_t i = 0; i + 2 < _triangles.size(); i += 3) {
-            const auto a = static_cast<size_t>(_triangles[i]);
-            const auto b = static_cast<size_t>(_triangles[i + 1]);
-            const auto c = static_cast<size_t>(_triangles[i + 2]);
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            const auto a = static_cast<size_t>(triangles[i]);
+            const auto b = static_cast<size_t>(triangles[i + 1]);
+            const auto c = static_cast<size_t>(triangles[i + 2]);
             // Unnormalised: its length is twice the face's area, which weights the sum.
-            const Vector3 face =
-                glm::cross(_vertices[b] - _vertices[a], _vertices[c] - _vertices[a]);
-            _normals[a] += face;
-            _normals[b] += face;
-            _normals[c] += face;
+            const Vector3 face = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+            normals[a] += face;
+            normals[b] += face;
+            normals[c] += face;
         }
     }
-    for (Vector3& n : _normals) {
+    for (Vector3& n : normals) {
         const float length = glm::length(n);
         n = length > 1e-20f ? n / length : Vector3(0.f, 1.f, 0.f);
     }
@@ -139,26 +133,26 @@ void Mesh::RecalculateNormals() {
 
 void Mesh::CopyFrom(const Mesh& other) {
     if (&other == this) return;
-    _vertices = other._vertices;
-    _normals = other._normals;
-    _tangents = other._tangents;
-    _uv = other._uv;
-    _uv2 = other._uv2;
-    _colors = other._colors;
-    _triangles = other._triangles;
+    _vertices.ShareWith(other._vertices);
+    _normals.ShareWith(other._normals);
+    _tangents.ShareWith(other._tangents);
+    _uv.ShareWith(other._uv);
+    _uv2.ShareWith(other._uv2);
+    _colors.ShareWith(other._colors);
+    _triangles.ShareWith(other._triangles);
     _maxIndex = other._maxIndex;
     _bounds = other._bounds;
     ++_version;
 }
 
 void Mesh::Clear() {
-    _vertices.clear();
-    _normals.clear();
-    _tangents.clear();
-    _uv.clear();
-    _uv2.clear();
-    _colors.clear();
-    _triangles.clear();
+    _vertices.Clear();
+    _normals.Clear();
+    _tangents.Clear();
+    _uv.Clear();
+    _uv2.Clear();
+    _colors.Clear();
+    _triangles.Clear();
     _maxIndex = -1;
     _bounds = Bounds{};
     ++_version;

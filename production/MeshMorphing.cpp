@@ -119,7 +119,7 @@ Bounds PackedBounds(const float* p, size_t vertexCount) {
     return Bounds{(mn + mx) * 0.5f, (mx - mn) * 0.5f};
 }
 
-const float* Floats(const std::vector<Vector3>& v) {
+const float* Floats(const SharedVectors& v) {
     return &v.data()->x;
 }
 float* Floats(std::vector<Vector3>& v) {
@@ -130,26 +130,112 @@ float* Floats(std::vector<Vector3>& v) {
 
 // --- MorphTarget --------------------------------------------------------------------------
 
-void MorphTarget::Initialize(const std::vector<Vector3>& vertsBase,
-                             const std::vector<Vector3>& normalsBase) {
-    DifVertices.clear();
-    DifNormals.clear();
+void MorphTarget::Initialize(const SharedVectors& vertsBase, const SharedVectors& normalsBase) {
+    DifVertices = {};
+    DifNormals = {};
     if (!MorphMesh) return;
     const std::vector<Vector3>& target = MorphMesh->Vertices();
     if (target.size() != vertsBase.size()) return;
-    DifVertices.resize(vertsBase.size());
-    for (size_t i = 0; i < vertsBase.size(); ++i) DifVertices[i] = target[i] - vertsBase[i];
+    std::vector<Vector3> offsets(vertsBase.size());
+    for (size_t i = 0; i < vertsBase.size(); ++i) offsets[i] = target[i] - vertsBase[i];
+    DifVertices = SharedVectors(std::move(offsets));
 
     const std::vector<Vector3>& targetNormals = MorphMesh->Normals();
     if (normalsBase.size() != vertsBase.size() || targetNormals.size() != vertsBase.size()) return;
     bool differs = false;
-    DifNormals.resize(vertsBase.size());
+    std::vector<Vector3> normalOffsets(vertsBase.size());
     for (size_t i = 0; i < vertsBase.size(); ++i) {
-        DifNormals[i] = targetNormals[i] - normalsBase[i];
-        differs = differs || DifNormals[i] != Vector3(0.f);
+        normalOffsets[i] = targetNormals[i] - normalsBase[i];
+        differs = differs || normalOffsets[i] != Vector3(0.f);
     }
-    if (!differs) DifNormals.clear();
+    if (differs) DifNormals = SharedVectors(std::move(normalOffsets));
 }
+
+namespace {
+
+// The arrays computed from a base mesh, and from a base and a target mesh, kept while the
+// meshes live and are unchanged (the version of each is part of the key), so every part made
+// from one template shares them. Main-thread use, like the components that ask.
+class MorphArrayCache {
+public:
+    static MorphArrayCache& Instance() {
+        static MorphArrayCache cache;
+        return cache;
+    }
+
+    void Base(const std::shared_ptr<Mesh>& mesh, SharedVectors& vertices, SharedVectors& normals) {
+        for (const BaseEntry& entry : _bases) {
+            if (Same(entry.Source, entry.Version, mesh)) {
+                vertices = entry.Vertices;
+                normals = entry.Normals;
+                return;
+            }
+        }
+        Sweep();
+        vertices = SharedVectors(mesh->Vertices());
+        normals = SharedVectors(mesh->Normals());
+        _bases.push_back({mesh, mesh->Version(), vertices, normals});
+    }
+
+    void Offsets(const std::shared_ptr<Mesh>& base, const SharedVectors& baseVertices,
+                 const SharedVectors& baseNormals, MorphTarget& target) {
+        for (const OffsetEntry& entry : _offsets) {
+            if (Same(entry.Base, entry.BaseVersion, base) &&
+                Same(entry.Target, entry.TargetVersion, target.MorphMesh) &&
+                entry.BaseVertices.SharesWith(baseVertices)) {
+                target.DifVertices = entry.Vertices;
+                target.DifNormals = entry.Normals;
+                return;
+            }
+        }
+        Sweep();
+        target.Initialize(baseVertices, baseNormals);
+        if (target.MorphMesh) {
+            _offsets.push_back({base, base->Version(), target.MorphMesh,
+                                target.MorphMesh->Version(), baseVertices, target.DifVertices,
+                                target.DifNormals});
+        }
+    }
+
+private:
+    struct BaseEntry {
+        std::weak_ptr<Mesh> Source;
+        uint64_t Version;
+        SharedVectors Vertices, Normals;
+    };
+    struct OffsetEntry {
+        std::weak_ptr<Mesh> Base;
+        uint64_t BaseVersion;
+        std::weak_ptr<Mesh> Target;
+        uint64_t TargetVersion;
+        SharedVectors BaseVertices, Vertices, Normals;
+    };
+
+    // A dead mesh's entry can never match (its weak pointer is expired, so a new mesh at the
+    // same address is not taken for it); an entry of a changed mesh is never matched again.
+    static bool Same(const std::weak_ptr<Mesh>& held, uint64_t version,
+                     const std::shared_ptr<Mesh>& mesh) {
+        if (!mesh) return false;
+        const std::shared_ptr<Mesh> live = held.lock();
+        return live == mesh && version == mesh->Version();
+    }
+
+    void Sweep() {
+        const auto stale = [](const std::weak_ptr<Mesh>& held, uint64_t version) {
+            const std::shared_ptr<Mesh> live = held.lock();
+            return !live || live->Version() != version;
+        };
+        std::erase_if(_bases, [&](const BaseEntry& e) { return stale(e.Source, e.Version); });
+        std::erase_if(_offsets, [&](const OffsetEntry& e) {
+            return stale(e.Base, e.BaseVersion) || stale(e.Target, e.TargetVersion);
+        });
+    }
+
+    std::vector<BaseEntry> _bases;
+    std::vector<OffsetEntry> _offsets;
+};
+
+}  // namespace
 
 // --- MeshMorphing -------------------------------------------------------------------------
 
@@ -180,9 +266,10 @@ void MeshMorphing::ResetMesh() {
     m_LastWeights.assign(m_MorphTargets.size(), 0.f);
     m_MorphedMesh->CopyFrom(*m_MeshBase);
     m_Colors = m_MeshBase->Colors();
-    m_VertsBase = m_MeshBase->Vertices();
-    _normalsBase = m_MeshBase->Normals();
-    for (MorphTarget& target : m_MorphTargets) target.Initialize(m_VertsBase, _normalsBase);
+    MorphArrayCache& cache = MorphArrayCache::Instance();
+    cache.Base(m_MeshBase, m_VertsBase, _normalsBase);
+    for (MorphTarget& target : m_MorphTargets)
+        cache.Offsets(m_MeshBase, m_VertsBase, _normalsBase, target);
     m_VertsCurrent.assign(m_VertsBase.size(), Vector3(0.f));
 }
 

@@ -17,15 +17,37 @@
 class Mesh;
 class MeshRenderer;
 
+// A read-only array of positions, normals or offsets, made once and shared by every part built
+// from the same meshes (a collection of thirty objects holds each part's offsets once). Empty by
+// default.
+class SharedVectors {
+public:
+    SharedVectors() = default;
+    explicit SharedVectors(std::vector<Vector3> values)
+        : _values(std::make_shared<const std::vector<Vector3>>(std::move(values))) {}
+
+    size_t size() const { return _values ? _values->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const Vector3* data() const { return _values ? _values->data() : nullptr; }
+    const Vector3& operator[](size_t i) const { return (*_values)[i]; }
+    const Vector3* begin() const { return data(); }
+    const Vector3* end() const { return data() + size(); }
+    // True when both name the very same storage.
+    bool SharesWith(const SharedVectors& other) const { return _values == other._values; }
+
+private:
+    std::shared_ptr<const std::vector<Vector3>> _values;
+};
+
 // One morph target: a mesh with the base mesh's vertex count and order, and its weight.
 class MorphTarget {
 public:
     std::shared_ptr<Mesh> MorphMesh;
     // Per-vertex target − base, computed by Initialize.
-    std::vector<Vector3> DifVertices;
+    SharedVectors DifVertices;
     // Per-vertex target normal − base normal; empty when either mesh has no normals (or both
     // have the same), so the target then leaves the base normals as they are.
-    std::vector<Vector3> DifNormals;
+    SharedVectors DifNormals;
     float Weight = 0.f;  // -1..1
 
     MorphTarget() = default;
@@ -34,8 +56,7 @@ public:
 
     // Computes the offsets against the base positions (and normals, when given). A target whose
     // mesh has another vertex count gets no offsets and so contributes nothing.
-    void Initialize(const std::vector<Vector3>& vertsBase,
-                    const std::vector<Vector3>& normalsBase = {});
+    void Initialize(const SharedVectors& vertsBase, const SharedVectors& normalsBase = {});
 };
 
 class MeshMorphing : public Component {
@@ -50,7 +71,7 @@ public:
     // Made when the component comes to life.
     std::shared_ptr<Mesh> m_MorphedMesh;  // "Morphed Mesh", marked dynamic
     std::vector<float> m_LastWeights;     // weights of the last morph, one per target
-    std::vector<Vector3> m_VertsBase;
+    SharedVectors m_VertsBase;            // the base mesh's positions
     std::vector<Vector3> m_VertsCurrent;  // work buffer of the morph
     std::vector<Color> m_Colors;          // the base mesh's vertex colours
     MeshRenderer* mesh = nullptr;         // the renderer that shows m_MorphedMesh
@@ -65,7 +86,8 @@ public:
     }
     // Recomputes the morphed vertices (and bounds, and blended normals) from the current weights.
     void UpdateMorph();
-    // Copies the base mesh into the morphed mesh and recomputes the target offsets.
+    // Copies the base mesh into the morphed mesh and takes the target offsets (computed once per
+    // base and target mesh, see SharedVectors).
     void ResetMesh();
     // Bounds of the morphed mesh, in the mesh's space.
     Bounds GetBounds() const;
@@ -87,6 +109,6 @@ private:
     // Copies the weights into m_LastWeights; true when any differed.
     bool TakeWeights();
 
-    std::vector<Vector3> _normalsBase;
+    SharedVectors _normalsBase;
     bool _ready = false;
 };

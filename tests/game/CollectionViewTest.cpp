@@ -146,6 +146,32 @@ TEST_F(CollectionViewTest,
     EXPECT_EQ(ShownPreview(), 0);
 }
 
+// Objects finished while the screen is hidden are built one a frame, in the collection's
+// order, and showing the screen builds the rest at once: it never shows a missing cell.
+TEST_F(CollectionViewTest, WhileHiddenObjectsAreBuiltOneAFrameAndShowingBuildsTheRest) {
+    Frames(2);  // the wiring's two entries are built by now
+    ASSERT_EQ(View->CraftedModelsInUI().size(), 2u);
+    for (int i = 2; i < 6; ++i) Arrive(Model(i), 2);
+    EXPECT_EQ(View->CraftedModelsInUI().size(), 2u) << "nothing built in the arrival's frame";
+    Frames(1);
+    EXPECT_EQ(View->CraftedModelsInUI().size(), 3u);
+    Frames(1);
+    EXPECT_EQ(View->CraftedModelsInUI().size(), 4u);
+
+    Ui->I_ShowCollection();
+    ASSERT_EQ(View->CraftedModelsInUI().size(), 6u);
+    ASSERT_EQ(View->CraftedModels().size(), 6u);
+    EXPECT_EQ(CellsOnPages(), View->CraftedModelsInUI());
+    EXPECT_EQ(SelectedCell(), 0);
+    EXPECT_EQ(ShownPreview(), 0);
+    for (int i = 2; i < 6; ++i) EXPECT_EQ(Cell(i).StarCount(), 2);
+    Tap(*Cell(5).Button);
+    EXPECT_EQ(ShownPreview(), 5);
+    EXPECT_EQ(View->CurrentCollectionModelId(), Model(5));
+    Frames(2);
+    EXPECT_EQ(View->CraftedModelsInUI().size(), 6u) << "nothing built twice";
+}
+
 TEST_F(CollectionViewTest, ARemakeReplacesItsCellAndPreviewInPlaceWithTheNewStars) {
     Arrive(Model(2), 2);
     OpenCollection();

@@ -239,3 +239,37 @@ TEST(MeshMorphing, MorphsAPartBuiltUnderAnInactiveParent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parts made from the same meshes share one set of offsets; a mesh changed in between, or a
+// new mesh where a dead one was, gets offsets of its own, so no part morphs with stale ones.
+TEST(MeshMorphing, PartsOfTheSameMeshesShareOffsetsAndAChangedMeshGetsItsOwn) {
+    Fixture f;
+    MeshMorphing& first = f.Make(1.f);
+    MeshMorphing& second = f.Make(1.f);
+    EXPECT_TRUE(
+        first.m_MorphTargets[0].DifVertices.SharesWith(second.m_MorphTargets[0].DifVertices));
+    EXPECT_TRUE(first.m_VertsBase.SharesWith(second.m_VertsBase));
+    EXPECT_EQ(first.GetUpdatedVerticies(), second.GetUpdatedVerticies());
+
+    // The target moves every vertex one further along x.
+    std::vector<Vector3> moved = f.inflated->Vertices();
+    for (Vector3& v : moved) v.x += 1.f;
+    f.inflated->SetVertices(std::move(moved));
+    MeshMorphing& third = f.Make(1.f);
+    EXPECT_FALSE(
+        third.m_MorphTargets[0].DifVertices.SharesWith(first.m_MorphTargets[0].DifVertices));
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_NEAR(third.GetUpdatedVerticies()[i].x, f.inflated->Vertices()[i].x, 1e-6f);
+        EXPECT_NEAR(first.GetUpdatedVerticies()[i].x, f.inflated->Vertices()[i].x - 1.f, 1e-6f)
+            << "a part made earlier keeps its own shape";
+    }
+
+    // A fresh base mesh with the same contents is not the old one.
+    f.base = MakeMesh(f.base->Vertices(), Vector3(0.f, 1.f, 0.f));
+    MeshMorphing& fourth = f.Make(1.f);
+    EXPECT_FALSE(fourth.m_VertsBase.SharesWith(first.m_VertsBase));
+}
+
+}  // namespace

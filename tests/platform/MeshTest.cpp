@@ -1,6 +1,8 @@
 // Meshes (streams, triangles, bounds and normals) and textures made in code.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <vector>
 
 #include "platform/Mesh.h"
@@ -147,6 +149,58 @@ TEST(Mesh, CopyFromTakesEveryStreamButKeepsNameAndDynamicFlag) {
     EXPECT_EQ(copy->Colors(), source->Colors());
     EXPECT_EQ(copy->UV(), source->UV());
     ExpectNear(copy->GetBounds().Center, source->GetBounds().Center);
+}
+
+// A copy shares the streams until one side writes, and a write never reaches the other side:
+// through a setter, a Mutable* stream, a normal recalculation, or a clear.
+TEST(Mesh, ACopyAndItsSourceNeverSeeEachOthersWrites) {
+    struct Write {
+        const char* what;
+        std::function<void(Mesh&)> write;
+    };
+    const std::vector<Write> writes = {
+        {"SetVertices", [](Mesh& m) { m.SetVertices(std::vector<Vector3>(5, Vector3(7.f))); }},
+        {"MutableVertices", [](Mesh& m) { m.MutableVertices()[0] = Vector3(7.f); }},
+        {"MutableColors", [](Mesh& m) { m.MutableColors()[2] = Colors::Red; }},
+        {"SetUV span",
+         [](Mesh& m) {
+             const std::vector<Vector2> uv(5, Vector2(0.25f));
+             m.SetUV(std::span<const Vector2>(uv));
+         }},
+        {"RecalculateNormals",
+         [](Mesh& m) {
+             m.MutableVertices()[1] = Vector3(0.f, 0.f, 5.f);
+             m.RecalculateNormals();
+         }},
+        {"Clear", [](Mesh& m) { m.Clear(); }},
+    };
+    for (const Write& w : writes) {
+        for (const bool writeTheCopy : {true, false}) {
+            SCOPED_TRACE(std::string(w.what) + (writeTheCopy ? " on the copy" : " on the source"));
+            auto source = Hinge();
+            source->SetColors(std::vector<Color>(5, Colors::Blue));
+            source->SetUV(std::vector<Vector2>(5, Vector2(0.5f)));
+            source->RecalculateNormals();
+            auto copy = Mesh::Create();
+            copy->CopyFrom(*source);
+            Mesh& written = writeTheCopy ? *copy : *source;
+            Mesh& other = writeTheCopy ? *source : *copy;
+            const auto vertices = other.Vertices();
+            const auto normals = other.Normals();
+            const auto colors = other.Colors();
+            const auto uv = other.UV();
+            const auto triangles = other.Triangles();
+            const uint64_t version = other.Version();
+
+            w.write(written);
+            EXPECT_EQ(other.Vertices(), vertices);
+            EXPECT_EQ(other.Normals(), normals);
+            EXPECT_EQ(other.Colors(), colors);
+            EXPECT_EQ(other.UV(), uv);
+            EXPECT_EQ(other.Triangles(), triangles);
+            EXPECT_EQ(other.Version(), version);
+        }
+    }
 }
 
 TEST(Texture, KeepsPixelsBottomRowFirst) {
