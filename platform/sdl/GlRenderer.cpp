@@ -175,33 +175,44 @@ struct OutlineCache {
 };
 
 GlRenderer::GlRenderer(TextAtlas* text) : _text(text) {
-    const auto build = [](std::unique_ptr<GlProgram>(&pair)[2], const char* name,
-                          const char* fragment) {
-        pair[0] = std::make_unique<GlProgram>(name, Shaders::MeshVertex, fragment);
-        pair[1] = std::make_unique<GlProgram>(std::string(name) + " (clipped)", Shaders::MeshVertex,
-                                              Shaders::ClippedVariant(fragment));
-        return pair[0]->Valid() && pair[1]->Valid();
+    static_assert(Shaders::kMeshVariants == 8, "one program per switch combination");
+    // Every variant of every mesh program (the depth program only clips).
+    const auto build = [this](auto& programs, const char* name, const char* fragment,
+                              int variants) {
+        for (int features = 0; features < variants; ++features) {
+            programs[static_cast<size_t>(features)] = std::make_unique<GlProgram>(
+                std::string(name) + " " + std::to_string(features), Shaders::MeshVertex,
+                Shaders::MeshVariant(fragment, features));
+            _valid = _valid && programs[static_cast<size_t>(features)]->Valid();
+        }
     };
-    _valid = build(_glassPrograms, "Glass", Shaders::GlassFragment);
-    _valid = build(_surfacePrograms, "Surface", Shaders::SurfaceFragment) && _valid;
-    _valid = build(_depthPrograms, "Depth", Shaders::DepthFragment) && _valid;
-    _quadProgram = std::make_unique<GlProgram>("Quad", Shaders::QuadVertex, Shaders::QuadFragment);
-    _valid = _valid && _quadProgram->Valid();
+    _valid = true;
+    build(_glassPrograms, "Glass", Shaders::GlassFragment, Shaders::kMeshVariants);
+    build(_surfacePrograms, "Surface", Shaders::SurfaceFragment, Shaders::kMeshVariants);
+    build(_depthPrograms, "Depth", Shaders::DepthFragment, 2);
+    std::array<GlProgram*, QuadBatch::kModes> quadPrograms{};
+    for (int mode = 0; mode < QuadBatch::kModes; ++mode) {
+        auto& program = _quadPrograms[static_cast<size_t>(mode)];
+        program = std::make_unique<GlProgram>("Quad " + std::to_string(mode), Shaders::QuadVertex,
+                                              Shaders::QuadFragment(mode));
+        _valid = _valid && program->Valid();
+        quadPrograms[static_cast<size_t>(mode)] = program.get();
+    }
     _outlines = std::make_unique<OutlineCache>();
     _environment = EnvironmentMap::CreateWorkshopCubeMap(64);
     _cache = std::make_unique<GpuCache>();
-    _quads = std::make_unique<QuadBatch>(*_quadProgram);
+    _quads = std::make_unique<QuadBatch>(quadPrograms);
     _interface = std::make_unique<InterfacePainter>(*this);
     // Samplers sit on fixed units for the life of the programs.
-    for (int clipped = 0; clipped < 2; ++clipped) {
-        for (GlProgram* program :
-             {_glassPrograms[clipped].get(), _surfacePrograms[clipped].get()}) {
+    for (int features = 0; features < Shaders::kMeshVariants; ++features) {
+        for (GlProgram* program : {_glassPrograms[static_cast<size_t>(features)].get(),
+                                   _surfacePrograms[static_cast<size_t>(features)].get()}) {
             program->Use();
             program->Set("_MainTex", 0);
             program->Set("_AOTex", 1);
         }
-        _glassPrograms[clipped]->Use();
-        _glassPrograms[clipped]->Set("u_Environment", 2);
+        _glassPrograms[static_cast<size_t>(features)]->Use();
+        _glassPrograms[static_cast<size_t>(features)]->Set("u_Environment", 2);
     }
     glUseProgram(0);
 }
@@ -338,9 +349,13 @@ void GlRenderer::DrawMesh(const DrawItem& item, const Camera& camera) {
     const PropertyIds& clipIds = Ids();
     const MaterialProperty* clip = DrawList::FindProperty(item, clipIds.CustomClipRect);
     const bool clipped = clip && clip->Kind == MaterialProperty::Type::Vector;
-    _glass = _glassPrograms[clipped ? 1 : 0].get();
+    const auto ao = TextureOf(item, ids.AOTex);
+    const auto mainTex = TextureOf(item, ids.MainTex);
+    const int features = (clipped ? Shaders::kClip : 0) | (mainTex ? Shaders::kTexture : 0) |
+                         (ao ? Shaders::kAO : 0);
+    _glass = _glassPrograms[static_cast<size_t>(features)].get();
     _depth = _depthPrograms[clipped ? 1 : 0].get();
-    GlProgram& program = glass ? *_glass : *_surfacePrograms[clipped ? 1 : 0];
+    GlProgram& program = glass ? *_glass : *_surfacePrograms[static_cast<size_t>(features)];
     program.Use();
 
     const Matrix4x4& model = item.LocalToWorld;
@@ -356,9 +371,7 @@ void GlRenderer::DrawMesh(const DrawItem& item, const Camera& camera) {
     program.Set("_Color", VectorOr(item, ids.Color, Colors::White));
 
     glActiveTexture(GL_TEXTURE1);
-    const auto ao = TextureOf(item, ids.AOTex);
     glBindTexture(GL_TEXTURE_2D, _cache->Texture(ao));
-    const auto mainTex = TextureOf(item, ids.MainTex);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _cache->Texture(mainTex));
 
@@ -376,12 +389,8 @@ void GlRenderer::DrawMesh(const DrawItem& item, const Camera& camera) {
         program.Set("_BlinkColor", VectorOr(item, ids.BlinkColor, Colors::White));
         program.Set("_IsBlinked", FloatOr(item, ids.IsBlinked, 0.f));
         program.Set("_PatternColor", VectorOr(item, ids.PatternColor, Colors::White));
-        program.Set("u_HasPattern", mainTex ? 1.f : 0.f);
-        program.Set("u_HasAO", ao ? 1.f : 0.f);
     } else {
         program.Set("_MainColor", VectorOr(item, ids.MainColor, Colors::White));
-        program.Set("u_HasTexture", mainTex ? 1.f : 0.f);
-        program.Set("u_HasAO", ao ? 1.f : 0.f);
         program.Set("u_Unlit", shader == "Unlit" ? 1.f : 0.f);
     }
 

@@ -23,18 +23,19 @@
 // one before, so a driver that works behind the calls never queues up more.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "platform/Math.h"
 #include "platform/Renderer.h"
+#include "platform/sdl/QuadBatch.h"
 
 class Camera;
 class GlProgram;
 class GpuCache;
 struct OutlineCache;
 class InterfacePainter;
-class QuadBatch;
 class TextAtlas;
 class World;
 
@@ -76,13 +77,14 @@ private:
     void DrawSprite(const DrawItem& item, const Matrix4x4& viewProjection);
     void DrawParticles(const DrawItem& item, const Camera& camera, const Matrix4x4& viewProjection);
 
-    // Each mesh program with and without the clip rectangle (index 1: clipped).
-    std::unique_ptr<GlProgram> _glassPrograms[2];
-    std::unique_ptr<GlProgram> _surfacePrograms[2];
-    std::unique_ptr<GlProgram> _depthPrograms[2];
+    // Each mesh program in every variant, indexed by its Shaders::MeshFeature bits; the depth
+    // program with and without the clip rectangle (index 1: clipped).
+    std::array<std::unique_ptr<GlProgram>, 8> _glassPrograms;
+    std::array<std::unique_ptr<GlProgram>, 8> _surfacePrograms;
+    std::array<std::unique_ptr<GlProgram>, 2> _depthPrograms;
     GlProgram* _glass = nullptr;  // the pair in use for the draw in progress
     GlProgram* _depth = nullptr;
-    std::unique_ptr<GlProgram> _quadProgram;
+    std::array<std::unique_ptr<GlProgram>, QuadBatch::kModes> _quadPrograms;
     std::unique_ptr<GpuCache> _cache;
     std::unique_ptr<QuadBatch> _quads;
     std::unique_ptr<InterfacePainter> _interface;

@@ -238,21 +238,15 @@ void InterfacePainter::DrawImage(const UIDrawItem& item, const Image& image) {
     const Color color = item.FinalColor;
     if (color.a <= 0.f) return;
     const auto texture = SpriteTexture(image.SpriteName);
-    TextAtlas* atlas = _renderer._text;
     if (!texture) {
-        // A plain rectangle: the atlas's white block keeps it in the text's batch.
-        if (atlas) {
-            _renderer._quads->SetState(StateFor(item, atlas->Texture(), QuadBatch::Mode::Alpha));
-        } else {
-            _renderer._quads->SetState(
-                StateFor(item, _renderer._cache->WhiteTexture(), QuadBatch::Mode::Rgba));
-        }
+        // A plain rectangle: its colour alone, without a texture to read.
+        _renderer._quads->SetState(
+            StateFor(item, _renderer._cache->WhiteTexture(), QuadBatch::Mode::Solid));
     } else {
         _renderer._quads->SetState(
             StateFor(item, _renderer._cache->Texture(texture), QuadBatch::Mode::Rgba));
     }
-    const Vector2 white =
-        atlas && !texture ? Vector2(atlas->WhiteU(), atlas->WhiteV()) : Vector2(0.5f);
+    const Vector2 white(0.5f);
     const auto uv = [&](float u, float v) { return texture ? Vector2(u, v) : white; };
 
     Rect rect = item.LocalRect;
@@ -375,22 +369,10 @@ void InterfacePainter::DrawRadial(const UIDrawItem& item, const Image& image, co
     }
     std::sort(breaks.begin(), breaks.end());
     const Vector2 centre = rect.Center();
-    const bool textured = !image.SpriteName.empty() && Texture::Exists(image.SpriteName);
-    TextAtlas* atlas = _renderer._text;
-    const Rect uvRect = textured || !atlas ? rect : Rect{};
+    // Textured or not (a plain fill draws its colour alone), each piece maps the rect's uvs.
     for (size_t i = 0; i + 1 < breaks.size(); ++i) {
-        const Vector2 a = EdgePoint(rect, breaks[i]);
-        const Vector2 b = EdgePoint(rect, breaks[i + 1]);
-        if (textured || !atlas) {
-            EmitTriangle(item, centre, a, b, uvRect, color);
-        } else {
-            const Vector2 white(atlas->WhiteU(), atlas->WhiteV());
-            const auto v = [&](Vector2 p) {
-                return QuadBatch::Vertex{Vector3(item.LocalToScreen * Vector4(p, 0.f, 1.f)), white,
-                                         color};
-            };
-            _renderer._quads->Add(v(centre), v(a), v(b), v(b));
-        }
+        EmitTriangle(item, centre, EdgePoint(rect, breaks[i]), EdgePoint(rect, breaks[i + 1]), rect,
+                     color);
     }
 }
 

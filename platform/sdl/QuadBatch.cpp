@@ -3,6 +3,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstddef>
 
 #include "platform/sdl/GlProgram.h"
@@ -13,7 +14,7 @@ bool QuadBatch::State::operator==(const State& other) const {
            (!Clipped || ClipRect == other.ClipRect) && DepthTest == other.DepthTest;
 }
 
-QuadBatch::QuadBatch(GlProgram& program) : _program(program) {
+QuadBatch::QuadBatch(const std::array<GlProgram*, kModes>& programs) : _programs(programs) {
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glGenBuffers(1, &_ibo);
@@ -67,12 +68,24 @@ void QuadBatch::Add(const Vertex& a, const Vertex& b, const Vertex& c, const Ver
 
 void QuadBatch::Flush() {
     if (_vertices.empty()) return;
-    _program.Use();
-    _program.Set("u_ViewProjection", _state.ViewProjection);
-    _program.Set("u_Mode", static_cast<int>(_state.TextureMode));
-    _program.Set("u_HasClip", _state.Clipped ? 1.f : 0.f);
-    _program.Set("u_ClipRect", _state.ClipRect);
-    _program.Set("u_Texture", 0);
+    GlProgram& program = *_programs[static_cast<size_t>(_state.TextureMode)];
+    program.Use();
+    program.Set("u_ViewProjection", _state.ViewProjection);
+    program.Set("u_Texture", 0);
+    if (_state.Clipped) {
+        // The pixels whose centres (i + 0.5) lie within the rectangle, edges included.
+        const Vector4& r = _state.ClipRect;
+        const int x0 = static_cast<int>(std::ceil(r.x - 0.5f));
+        const int y0 = static_cast<int>(std::ceil(r.y - 0.5f));
+        const int x1 = static_cast<int>(std::floor(r.z - 0.5f));
+        const int y1 = static_cast<int>(std::floor(r.w - 0.5f));
+        if (x1 < x0 || y1 < y0) {
+            _vertices.clear();  // nothing of the batch shows
+            return;
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _state.Texture);
     if (_state.DepthTest) {
@@ -92,6 +105,7 @@ void QuadBatch::Flush() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_vertices.size() / 4 * 6), GL_UNSIGNED_SHORT,
                    nullptr);
     glBindVertexArray(0);
+    if (_state.Clipped) glDisable(GL_SCISSOR_TEST);
     ++_drawCalls;
     _vertices.clear();
 }

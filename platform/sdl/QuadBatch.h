@@ -3,6 +3,7 @@
 // change of those flushes the batch.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,8 +13,10 @@ class GlProgram;
 
 class QuadBatch {
 public:
-    // How the fragment shader reads the texture (matches Shaders::QuadFragment).
-    enum class Mode : int { Rgba = 0, Alpha = 1, SoftDot = 2 };
+    // How the fragment shader reads the texture (matches Shaders::QuadFragment): Solid ignores
+    // it and draws the vertex colour.
+    enum class Mode : int { Rgba = 0, Alpha = 1, SoftDot = 2, Solid = 3 };
+    static constexpr int kModes = 4;
 
     struct Vertex {
         Vector3 Position;
@@ -27,13 +30,16 @@ public:
         Mode TextureMode = Mode::Rgba;
         Matrix4x4 ViewProjection{1.f};
         bool Clipped = false;
-        Vector4 ClipRect{0.f};  // xmin, ymin, xmax, ymax in framebuffer pixels
+        // xmin, ymin, xmax, ymax in framebuffer pixels: the pixels whose centres lie inside
+        // (edges included) are drawn.
+        Vector4 ClipRect{0.f};
         bool DepthTest = false;
         bool operator==(const State& other) const;
     };
 
-    // Needs a current GL context; `program` is the quad program (kept, not owned).
-    explicit QuadBatch(GlProgram& program);
+    // Needs a current GL context; `programs` are the quad programs, one per Mode in its order
+    // (kept, not owned).
+    explicit QuadBatch(const std::array<GlProgram*, kModes>& programs);
     ~QuadBatch();
     QuadBatch(const QuadBatch&) = delete;
     QuadBatch& operator=(const QuadBatch&) = delete;
@@ -52,7 +58,7 @@ public:
 private:
     static constexpr int kMaxQuads = 8192;
 
-    GlProgram& _program;
+    std::array<GlProgram*, kModes> _programs;
     unsigned _vao = 0, _vbo = 0, _ibo = 0;
     std::vector<Vertex> _vertices;
     State _state;

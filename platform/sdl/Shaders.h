@@ -38,18 +38,25 @@ void main() {
 }
 )";
 
-// Shared by the mesh fragment shaders: the clip rectangle.
-// Shared by the mesh fragment shaders: the clip rectangle. Each is built twice, with and
-// without it (ClippedVariant): a shader that may discard keeps the software rasteriser from
-// testing depth before shading, so unclipped meshes use the variant without.
+// Shared by the mesh fragment shaders: the clip rectangle, and the switches each program is
+// built with (MeshVariant). A shader that may discard keeps the software rasteriser from
+// testing depth before shading, so only clipped meshes use the variant with GW_CLIP; and a
+// texture read in a branch is paid whether the branch is taken or not, so GW_TEXTURE (the
+// main texture, or the glass's pattern) and GW_AO (the occlusion texture) pick the reads at
+// build time.
 #define GW_FRAGMENT_COMMON                                                                  \
     "#version 300 es\n"                                                                     \
     "#ifndef GW_CLIP\n"                                                                     \
     "#define GW_CLIP 0\n"                                                                   \
     "#endif\n"                                                                              \
+    "#ifndef GW_TEXTURE\n"                                                                  \
+    "#define GW_TEXTURE 0\n"                                                                \
+    "#endif\n"                                                                              \
+    "#ifndef GW_AO\n"                                                                       \
+    "#define GW_AO 0\n"                                                                     \
+    "#endif\n"                                                                              \
     "precision highp float;\n"                                                              \
     "uniform vec4 _CustomClipRect;\n"                                                       \
-    "uniform float u_HasClip;\n"                                                            \
     "void Clip() {\n"                                                                       \
     "#if GW_CLIP\n"                                                                         \
     "    if (gl_FragCoord.x < _CustomClipRect.x || gl_FragCoord.y < _CustomClipRect.y ||\n" \
@@ -58,11 +65,19 @@ void main() {
     "#endif\n"                                                                              \
     "}\n"
 
-// The same fragment source with the clip rectangle honoured.
-inline std::string ClippedVariant(const char* source) {
+// The switches of a mesh program, as bits (GlRenderer keeps one program per combination).
+enum MeshFeature : int { kClip = 1, kTexture = 2, kAO = 4 };
+inline constexpr int kMeshVariants = 8;
+
+// `source` built with the switches of `features`.
+inline std::string MeshVariant(const char* source, int features) {
     std::string text(source);
     const std::string version = "#version 300 es\n";
-    return version + "#define GW_CLIP 1\n" + text.substr(version.size());
+    std::string defines = version;
+    if (features & kClip) defines += "#define GW_CLIP 1\n";
+    if (features & kTexture) defines += "#define GW_TEXTURE 1\n";
+    if (features & kAO) defines += "#define GW_AO 1\n";
+    return defines + text.substr(version.size());
 }
 
 inline constexpr const char* GlassFragment = GW_FRAGMENT_COMMON R"(
@@ -81,10 +96,8 @@ uniform vec4 _BlinkColor;
 uniform float _IsBlinked;
 uniform vec4 _PatternColor;
 uniform sampler2D _MainTex;
-uniform float u_HasPattern;
 uniform vec4 _Color;
 uniform sampler2D _AOTex;
-uniform float u_HasAO;
 uniform samplerCube u_Environment;  // the workshop around the glass, made in code
 uniform float u_Heat;               // 0 cold .. 1 fresh from the furnace
 uniform vec4 u_HotColor;
@@ -103,7 +116,11 @@ void main() {
         blink = 0.5 + 0.5 * sin(u_Time * 12.566);
         body = mix(body, _BlinkColor, blink);
     }
-    float ao = u_HasAO > 0.5 ? texture(_AOTex, v_Uv2).r : 1.0;
+#if GW_AO
+    float ao = texture(_AOTex, v_Uv2).r;
+#else
+    float ao = 1.0;
+#endif
     float facing = clamp(abs(dot(n, v)), 0.0, 1.0);
     // Schlick's approximation for glass (5 % straight on, a mirror at grazing angles).
     float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
@@ -131,14 +148,14 @@ void main() {
         color = mix(color, glow * (0.55 + 0.65 * facing) + environment * mirror * 0.3, heat);
         alpha = mix(alpha, 0.9, heat);
     }
-    if (u_HasPattern > 0.5) {
-        // The pattern is paint on the surface: it covers what is behind it.
-        vec4 pattern = texture(_MainTex, v_Uv);
-        float cover = pattern.a * _PatternColor.a;
-        vec3 paint = _PatternColor.rgb * pattern.rgb * diffuse * ao + specular * 0.3;
-        color = mix(color, paint, cover);
-        alpha = mix(alpha, 1.0, cover);
-    }
+#if GW_TEXTURE
+    // The pattern is paint on the surface: it covers what is behind it.
+    vec4 pattern = texture(_MainTex, v_Uv);
+    float cover = pattern.a * _PatternColor.a;
+    vec3 paint = _PatternColor.rgb * pattern.rgb * diffuse * ao + specular * 0.3;
+    color = mix(color, paint, cover);
+    alpha = mix(alpha, 1.0, cover);
+#endif
     if (blink > 0.0 && u_BackFaces < 0.5) {
         // The blink shows as a solid pulse of its colour on the near wall.
         color = mix(color, _BlinkColor.rgb * diffuse + specular * 0.3, blink * 0.6);
@@ -167,9 +184,7 @@ uniform vec3 u_LightDirection;
 uniform vec4 _Color;
 uniform vec4 _MainColor;
 uniform sampler2D _MainTex;
-uniform float u_HasTexture;
 uniform sampler2D _AOTex;
-uniform float u_HasAO;
 uniform float u_Unlit;
 out vec4 o_Color;
 void main() {
@@ -177,8 +192,14 @@ void main() {
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
     vec4 albedo = _Color * _MainColor;
-    if (u_HasTexture > 0.5) albedo *= texture(_MainTex, v_Uv);
-    float ao = u_HasAO > 0.5 ? texture(_AOTex, v_Uv2).r : 1.0;
+#if GW_TEXTURE
+    albedo *= texture(_MainTex, v_Uv);
+#endif
+#if GW_AO
+    float ao = texture(_AOTex, v_Uv2).r;
+#else
+    float ao = 1.0;
+#endif
     vec3 v = normalize(u_CameraPosition - v_WorldPosition);
     float diffuse = 0.45 + 0.55 * clamp(dot(n, u_LightDirection), 0.0, 1.0);
     float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 4.0) * 0.15;
@@ -203,32 +224,31 @@ void main() {
 }
 )";
 
-// u_Mode: 0 an RGBA texture, 1 an alpha atlas (text: coverage in red), 2 a soft round dot
-// (particles without a texture).
-inline constexpr const char* QuadFragment = R"(#version 300 es
+// One program per QuadBatch::Mode: 0 an RGBA texture, 1 an alpha atlas (text: coverage in
+// red), 2 a soft round dot (particles without a texture), 3 the colour alone (plain
+// rectangles). Straight-line programs cost the software rasteriser a third of one program that
+// branches on the mode; clipping is the scissor's, and a fragment without alpha is blended
+// rather than discarded (no quad writes depth).
+inline std::string QuadFragment(int mode) {
+    return "#version 300 es\n#define QUAD_MODE " + std::to_string(mode) + "\n" + R"(
 precision mediump float;
 in vec2 v_Uv;
 in vec4 v_Color;
 uniform sampler2D u_Texture;
-uniform int u_Mode;
-uniform vec4 u_ClipRect;
-uniform float u_HasClip;
 out vec4 o_Color;
 void main() {
-    if (u_HasClip > 0.5 && (gl_FragCoord.x < u_ClipRect.x || gl_FragCoord.y < u_ClipRect.y ||
-        gl_FragCoord.x > u_ClipRect.z || gl_FragCoord.y > u_ClipRect.w)) discard;
-    vec4 c;
-    if (u_Mode == 1) {
-        c = vec4(v_Color.rgb, v_Color.a * texture(u_Texture, v_Uv).r);
-    } else if (u_Mode == 2) {
-        float d = length(v_Uv * 2.0 - 1.0);
-        c = vec4(v_Color.rgb, v_Color.a * (1.0 - smoothstep(0.4, 1.0, d)));
-    } else {
-        c = texture(u_Texture, v_Uv) * v_Color;
-    }
-    if (c.a <= 0.002) discard;
-    o_Color = c;
+#if QUAD_MODE == 0
+    o_Color = texture(u_Texture, v_Uv) * v_Color;
+#elif QUAD_MODE == 1
+    o_Color = vec4(v_Color.rgb, v_Color.a * texture(u_Texture, v_Uv).r);
+#elif QUAD_MODE == 2
+    float d = length(v_Uv * 2.0 - 1.0);
+    o_Color = vec4(v_Color.rgb, v_Color.a * (1.0 - smoothstep(0.4, 1.0, d)));
+#else
+    o_Color = v_Color;
+#endif
 }
 )";
+}
 
 }  // namespace Shaders

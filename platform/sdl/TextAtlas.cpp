@@ -85,15 +85,11 @@ void TextAtlas::Clear() {
     _glyphs.clear();
     _full = false;
     ++_generation;
-    // A zeroed atlas keeps the linear filter from picking up stale neighbours; the white
-    // block sits in the corner, the first shelf starts beside it.
+    // A zeroed atlas keeps the linear filter from picking up stale neighbours.
     std::vector<uint8_t> pixels(static_cast<size_t>(_atlasSize) * _atlasSize, 0);
-    for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 3; ++x) pixels[static_cast<size_t>(y) * _atlasSize + x] = 255;
-    }
-    _shelfX = 4;
+    _shelfX = 0;
     _shelfY = 0;
-    _shelfHeight = 4;
+    _shelfHeight = 0;
     glBindTexture(GL_TEXTURE_2D, _texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _atlasSize, _atlasSize, GL_RED, GL_UNSIGNED_BYTE,

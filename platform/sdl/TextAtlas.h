@@ -3,7 +3,7 @@
 // Sizes are in pixels of the framebuffer; they are rounded to a few steps so that a text
 // being scaled by a tween does not fill the atlas with every size in between.
 // Fonts are fontconfig patterns ("DejaVu Sans", "DejaVu Sans:style=Bold"), each opened once
-// as a face. A small white block in the atlas lets plain rectangles share the text's batch.
+// as a face.
 // Limitations: when the atlas is full it is cleared at the start of the next frame and
 // refilled (text missing glyphs for that one frame).
 #pragma once
@@ -51,9 +51,6 @@ public:
     // are rendered and uploaded now (a GL context must be current).
     Layout LayOut(std::string_view text, float pixelSize, float wrapWidth = 0.f, int face = 0,
                   float lineSpacing = 1.f);
-    // The atlas coordinates of the centre of the white block (full coverage).
-    float WhiteU() const { return 1.5f / static_cast<float>(_atlasSize); }
-    float WhiteV() const { return 1.5f / static_cast<float>(_atlasSize); }
     // Raised whenever the atlas is cleared: layouts made before then are stale.
     int Generation() const { return _generation; }
     // The GL texture name of the atlas (GL_R8: coverage in the red channel).
