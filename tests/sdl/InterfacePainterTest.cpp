@@ -91,19 +91,34 @@ TEST_F(InterfaceTest, DrawsTextAsPixelsInsideItsRect) {
     EXPECT_GT(Lit(image, 0, Height / 4, Width, Height / 2), 10) << "the second line below it";
 }
 
-TEST_F(InterfaceTest, AMaskClipsWhatIsBelowIt) {
-    World world;
-    GameObject& canvas = AddCanvas(world);
-    GameObject& viewport = AddElement(canvas, "Viewport", {0.f, 0.f}, {0.5f, 1.f});
-    viewport.AddComponent<RectMask2D>();
-    AddElement(viewport, "Content", {0.f, 0.f}, {2.f, 1.f})
-        .AddComponent<Image>()
-        .SetColor(Colors::Blue);
+// An opaque plain rectangle is cleared into place, a translucent one is blended: both stop at
+// the mask's edge, to the pixel.
+TEST_F(InterfaceTest, AMaskClipsWhatIsBelowItToThePixel) {
+    for (const float alpha : {1.f, 0.6f}) {
+        SCOPED_TRACE(alpha);
+        World world;
+        GameObject& canvas = AddCanvas(world);
+        GameObject& viewport = AddElement(canvas, "Viewport", {0.f, 0.f}, {0.5f, 1.f});
+        viewport.AddComponent<RectMask2D>();
+        AddElement(viewport, "Content", {0.f, 0.f}, {2.f, 1.f})
+            .AddComponent<Image>()
+            .SetColor(Color(0.f, 0.f, 1.f, alpha));
 
-    const FrameImage image = Frame(world);
-    EXPECT_TRUE(Near(At(image, 0.25f, 0.5f), Colors::Blue));
-    EXPECT_TRUE(Near(At(image, 0.75f, 0.5f), _renderer->EmptyColor))
-        << "content past the viewport is cut";
+        const FrameImage image = Frame(world);
+        const auto pixel = [&](int x, int y) {
+            return Color(image.Channel(x, y, 0), image.Channel(x, y, 1), image.Channel(x, y, 2),
+                         255.f) /
+                   255.f;
+        };
+        const int edge = Width / 2;  // the viewport's last column is edge - 1
+        const int row = Height / 2;
+        EXPECT_GT(pixel(edge - 1, row).b, 0.55f) << "the viewport's last column is drawn";
+        EXPECT_TRUE(Near(pixel(0, row), pixel(edge - 1, row)));
+        for (int x = edge; x < Width; ++x) {
+            EXPECT_TRUE(Near(pixel(x, row), _renderer->EmptyColor))
+                << "content past the viewport is cut, column " << x;
+        }
+    }
 }
 
 TEST_F(InterfaceTest, AModelInsideTheInterfaceDrawsBetweenTheElementsAroundIt) {
