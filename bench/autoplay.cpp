@@ -1,8 +1,9 @@
 // The whole game in the headless backend, played by the autoplay bot: orders per second at
 // machine speed (game time runs at 30 frames per second, so this is the whole game's frame
 // rate divided by the frames of an order), the wall time of a game frame on average, at the
-// 95th percentile and at worst, the process's CPU time per frame, and resident memory after
-// order 10 and after the last order (it should stay flat). A new player on a fresh data
+// 95th percentile and at worst (with and without the first frame, which starts the scene), the
+// process's CPU time per frame, and resident memory after order 10 and after the last order.
+// A new player on a fresh data
 // directory, like `glasswright --headless --autoplay N --data-dir DIR` (second argument 0), and
 // a player past the tutorial (1), who gets better orders, auctions and special offers and
 // collects through rewarded advertisements. Each case runs in a process of its own, so its
@@ -103,7 +104,7 @@ struct Result {
     int Completed = 0;
     int64_t Frames = 0;
     double Wall = 0, Cpu = 0, RssAtTen = 0, RssAtEnd = 0, Peak = 0;
-    double FrameUsMean = 0, FrameUsP95 = 0, FrameUsWorst = 0;
+    double FrameUsMean = 0, FrameUsP95 = 0, FrameUsWorst = 0, FrameUsWorstAfterFirst = 0;
     char Error[200] = {};
 };
 
@@ -130,6 +131,8 @@ Result Play(int orders, bool pastTutorial) {
         DataManager::PlayerData().TutorialLevel = DataManager::BaseData().MaxTutorialLevel + 1;
         DataManager::SavePlayerPrefs();
     }
+    // As the game runs: saves are written on the worker, the frame only takes the snapshot.
+    DataManager::SetBackgroundSaves(true);
     auto world = std::make_unique<World>();
     world->TargetFrameRate = 30;
     GameScene::Build(*world);
@@ -158,6 +161,10 @@ Result Play(int orders, bool pastTutorial) {
         return result;
     }
     std::vector<double> frames = backend.FrameUs;
+    if (frames.size() > 1) {
+        // The first frame starts every component of the scene; the rest are play.
+        result.FrameUsWorstAfterFirst = *std::max_element(frames.begin() + 1, frames.end());
+    }
     if (!frames.empty()) {
         double sum = 0;
         for (double f : frames) sum += f;
@@ -169,6 +176,8 @@ Result Play(int orders, bool pastTutorial) {
     world->NotifyQuit();
     backend.Shutdown(*world);
     world.reset();
+    DataManager::FlushSaves();
+    DataManager::SetBackgroundSaves(false);
     GEMP::ClearAllEvents();
     DataManager::Reset();
     ResourceManager::Reset();
@@ -214,6 +223,7 @@ void BM_AutoplayOrders(benchmark::State& state) {
     state.counters["frame_us"] = result.FrameUsMean;
     state.counters["frame_us_p95"] = result.FrameUsP95;
     state.counters["frame_us_worst"] = result.FrameUsWorst;
+    state.counters["frame_us_worst_after_first"] = result.FrameUsWorstAfterFirst;
     state.counters["cpu_us_per_frame"] = frames > 0 ? result.Cpu * 1e6 / frames : 0.0;
     state.counters["rss_order10_MiB"] = result.RssAtTen;
     state.counters["rss_end_MiB"] = result.RssAtEnd;

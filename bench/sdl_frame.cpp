@@ -138,6 +138,7 @@ Result PlayOneOrder(bool window) {
     Storage::SetDataDirectory(data.string());
     GameScene::RegisterResources();
     if (!DataManager::Start()) return fail("the content document did not load");
+    DataManager::SetBackgroundSaves(true);  // as the game saves
 
     SdlWindow::Settings settings;
     settings.Width = kWidth;
@@ -195,6 +196,7 @@ Result PlayOneOrder(bool window) {
         result.DrawCallsMean = calls / static_cast<double>(frames.size());
         result.DrawCallsMax = most;
         world.reset();
+        DataManager::FlushSaves();
     }
     sdlWindow.reset();
     std::filesystem::remove_all(data);

@@ -102,6 +102,29 @@ bool Blends(const DrawItem& item) {
     return shader == "Glass" || shader == "Outline";
 }
 
+// True when a mesh's bounds lie wholly beyond one side of the view volume, so nothing of it
+// can show. The bounds are taken a tenth larger: not every vertex write refreshes them (a poke
+// of the glass, for one).
+bool OutsideView(const DrawItem& item, const Matrix4x4& viewProjection) {
+    if (item.Kind != Renderer::Kind::Mesh || !item.Mesh) return false;
+    const Bounds& bounds = item.Mesh->GetBounds();
+    const Vector3 extents = bounds.Extents * 1.1f + Vector3(1e-4f);
+    const Matrix4x4 toClip = viewProjection * item.LocalToWorld;
+    int beyond[6] = {};  // corners beyond each of the six planes
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 sign((corner & 1) ? 1.f : -1.f, (corner & 2) ? 1.f : -1.f,
+                           (corner & 4) ? 1.f : -1.f);
+        const Vector4 c = toClip * Vector4(bounds.Center + extents * sign, 1.f);
+        beyond[0] += c.x < -c.w;
+        beyond[1] += c.x > c.w;
+        beyond[2] += c.y < -c.w;
+        beyond[3] += c.y > c.w;
+        beyond[4] += c.z < -c.w;
+        beyond[5] += c.z > c.w;
+    }
+    return std::any_of(std::begin(beyond), std::end(beyond), [](int n) { return n == 8; });
+}
+
 }  // namespace
 
 // The silhouette edges of each outlined mesh: vertices welded by position (seams of texture
@@ -299,6 +322,10 @@ void GlRenderer::DrawCameraPass(World& world, const Camera& camera, int width, i
     _blended.clear();
     size_t opaque = 0;
     for (const DrawItem& item : _items) {
+        if (OutsideView(item, viewProjection)) {
+            ++_stats.Culled;
+            continue;
+        }
         if (Blends(item)) {
             _blended.push_back(item);
         } else {

@@ -46,6 +46,7 @@ public:
         int Triangles = 0;
         int Uploads = 0;  // mesh and texture uploads
         int Cameras = 0;
+        int Culled = 0;  // meshes left out as wholly outside their camera's view
     };
 
     // Needs the GL context current. `text` draws the interface's labels (may be null: no text).

@@ -1,6 +1,8 @@
 // The desktop renderer drawing into an offscreen framebuffer: what ends up on which pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "OffscreenFixture.h"
 #include "content/PatternTextures.h"
 #include "platform/ParticleSystem.h"
@@ -21,6 +23,42 @@ TEST_F(OffscreenTest, DrawsAMeshWhereTheCameraSeesIt) {
     image = Draw(world);
     EXPECT_TRUE(Near(At(image, 0.25f, 0.5f), Colors::Red));
     EXPECT_TRUE(Near(At(image, 0.75f, 0.5f), Colors::Black));
+}
+
+// A mesh wholly outside the view is left out before it reaches the driver; one that reaches
+// into the view from outside still shows its part.
+TEST_F(OffscreenTest, LeavesOutOnlyMeshesWhollyOutsideTheView) {
+    struct Case {
+        const char* where;
+        Vector3 position;
+        bool culled;
+    };
+    const Case cases[] = {
+        {"far left", {-60.f, 0.f, 0.f}, true},
+        {"far above", {0.f, 60.f, 0.f}, true},
+        {"behind the camera", {0.f, 0.f, -9.f}, true},
+        {"past the far plane", {0.f, 0.f, 5000.f}, true},
+        {"in the middle", {0.f, 0.f, 0.f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        World world;
+        AddCamera(world);
+        AddQuad(world, c.position, Unlit(Colors::Red));
+        Draw(world);
+        EXPECT_EQ(_renderer->LastFrame().Culled, c.culled ? 1 : 0);
+    }
+
+    // Centred just past the right edge, the quad's left half still shows at the edge.
+    World world;
+    Camera& camera = AddCamera(world);
+    const float halfWidth = 5.f * std::tan(glm::radians(camera.FieldOfView) * 0.5f) *
+                            static_cast<float>(Width) / static_cast<float>(Height);
+    AddQuad(world, {halfWidth + 0.5f, 0.f, 0.f}, Unlit(Colors::Red));
+    const FrameImage image = Draw(world);
+    EXPECT_EQ(_renderer->LastFrame().Culled, 0);
+    EXPECT_TRUE(Near(At(image, 0.99f, 0.5f), Colors::Red));
+    EXPECT_TRUE(Near(At(image, 0.5f, 0.5f), Colors::Black));
 }
 
 TEST_F(OffscreenTest, APropertyBlockColourWinsOverTheMaterial) {
