@@ -16,10 +16,12 @@ std::shared_ptr<Mesh> Mesh::Create(std::string name) {
 void Mesh::SetVertices(std::span<const Vector3> v) { _vertices.Assign(v); ++_version; }
 void Mesh::SetVertices(std::vector<Vector3>&& v) { _vertices.Take(std::move(v)); ++_version; }
 std::vector<Vector3>& Mesh::MutableVertices() { ++_version; return _vertices.Write(); }
+void Mesh::SwapVertices(std::vector<Vector3>& v) { _vertices.Swap(v); ++_version; }
 
 void Mesh::SetNormals(std::span<const Vector3> v) { _normals.Assign(v); ++_version; }
 void Mesh::SetNormals(std::vector<Vector3>&& v) { _normals.Take(std::move(v)); ++_version; }
 std::vector<Vector3>& Mesh::MutableNormals() { ++_version; return _normals.Write(); }
+void Mesh::SwapNormals(std::vector<Vector3>& v) { _normals.Swap(v); ++_version; }
 
 void Mesh::SetTangents(std::span<const Vector4> v) { _tangents.Assign(v); ++_version; }
 void Mesh::SetTangents(std::vector<Vector4>&& v) { _tangents.Take(std::move(v)); ++_version; }

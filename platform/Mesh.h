@@ -36,11 +36,15 @@ public:
     void SetVertices(std::span<const Vector3> vertices);
     void SetVertices(std::vector<Vector3>&& vertices);
     std::vector<Vector3>& MutableVertices();
+    // Takes `vertices` as the stream and hands back the old one for reuse as a work buffer, or
+    // an empty vector while another mesh shares it (nothing is copied either way).
+    void SwapVertices(std::vector<Vector3>& vertices);
 
     const std::vector<Vector3>& Normals() const { return _normals.Read(); }
     void SetNormals(std::span<const Vector3> normals);
     void SetNormals(std::vector<Vector3>&& normals);
     std::vector<Vector3>& MutableNormals();
+    void SwapNormals(std::vector<Vector3>& normals);  // as SwapVertices
 
     const std::vector<Vector4>& Tangents() const { return _tangents.Read(); }
     void SetTangents(std::span<const Vector4> tangents);
@@ -125,6 +129,14 @@ private:
             }
         }
         void ShareWith(const Stream& other) { _data = other._data; }
+        void Swap(std::vector<T>& values) {
+            if (_data && _data.use_count() == 1) {
+                _data->swap(values);
+            } else {
+                _data = std::make_shared<std::vector<T>>(std::move(values));
+                values.clear();
+            }
+        }
         void Clear() {
             if (_data && _data.use_count() == 1) {
                 _data->clear();

@@ -163,18 +163,21 @@ public:
         return cache;
     }
 
-    void Base(const std::shared_ptr<Mesh>& mesh, SharedVectors& vertices, SharedVectors& normals) {
+    void Base(const std::shared_ptr<Mesh>& mesh, SharedVectors& vertices, SharedVectors& normals,
+              SharedArray<Color>& colors) {
         for (const BaseEntry& entry : _bases) {
             if (Same(entry.Source, entry.Version, mesh)) {
                 vertices = entry.Vertices;
                 normals = entry.Normals;
+                colors = entry.Colors;
                 return;
             }
         }
         Sweep();
         vertices = SharedVectors(mesh->Vertices());
         normals = SharedVectors(mesh->Normals());
-        _bases.push_back({mesh, mesh->Version(), vertices, normals});
+        colors = SharedArray<Color>(mesh->Colors());
+        _bases.push_back({mesh, mesh->Version(), vertices, normals, colors});
     }
 
     void Offsets(const std::shared_ptr<Mesh>& base, const SharedVectors& baseVertices,
@@ -202,6 +205,7 @@ private:
         std::weak_ptr<Mesh> Source;
         uint64_t Version;
         SharedVectors Vertices, Normals;
+        SharedArray<Color> Colors;
     };
     struct OffsetEntry {
         std::weak_ptr<Mesh> Base;
@@ -265,9 +269,8 @@ void MeshMorphing::ResetMesh() {
     if (!m_MeshBase || !m_MorphedMesh) return;
     m_LastWeights.assign(m_MorphTargets.size(), 0.f);
     m_MorphedMesh->CopyFrom(*m_MeshBase);
-    m_Colors = m_MeshBase->Colors();
     MorphArrayCache& cache = MorphArrayCache::Instance();
-    cache.Base(m_MeshBase, m_VertsBase, _normalsBase);
+    cache.Base(m_MeshBase, m_VertsBase, _normalsBase, m_Colors);
     for (MorphTarget& target : m_MorphTargets)
         cache.Offsets(m_MeshBase, m_VertsBase, _normalsBase, target);
     m_VertsCurrent.assign(m_VertsBase.size(), Vector3(0.f));
@@ -314,7 +317,7 @@ void MeshMorphing::UpdateMorph() {
         if (!extra.empty()) bounds = PackedBounds(Floats(m_VertsCurrent), n);
     }
     // The work buffer becomes the mesh's positions; the old positions become the next buffer.
-    std::swap(m_VertsCurrent, m_MorphedMesh->MutableVertices());
+    m_MorphedMesh->SwapVertices(m_VertsCurrent);
     m_MorphedMesh->SetBounds(bounds);
 
     if (m_GenerateNormals) {
@@ -339,7 +342,7 @@ void MeshMorphing::UpdateMorph() {
             extra.push_back(&target);
         }
     }
-    std::vector<Vector3>& normals = m_MorphedMesh->MutableNormals();
+    std::vector<Vector3>& normals = _normalsCurrent;
     normals.resize(n);
     BlendArrays(Floats(normals), Floats(_normalsBase), fused > 0 ? difs[0] : nullptr,
                 fused > 1 ? difs[1] : nullptr, fused > 0 ? weights[0] : 0.f,
@@ -347,6 +350,7 @@ void MeshMorphing::UpdateMorph() {
     for (const MorphTarget* target : extra) {
         AddScaled(Floats(normals), Floats(target->DifNormals), target->Weight, n * 3);
     }
+    m_MorphedMesh->SwapNormals(_normalsCurrent);
 }
 
 bool MeshMorphing::TakeWeights() {

@@ -17,27 +17,34 @@
 class Mesh;
 class MeshRenderer;
 
-// A read-only array of positions, normals or offsets, made once and shared by every part built
-// from the same meshes (a collection of thirty objects holds each part's offsets once). Empty by
-// default.
-class SharedVectors {
+// A read-only array (positions, normals, offsets, colours) made once and shared by every part
+// built from the same meshes (a collection of thirty objects holds each part's offsets once).
+// Empty by default.
+template <class T>
+class SharedArray {
 public:
-    SharedVectors() = default;
-    explicit SharedVectors(std::vector<Vector3> values)
-        : _values(std::make_shared<const std::vector<Vector3>>(std::move(values))) {}
+    SharedArray() = default;
+    explicit SharedArray(std::vector<T> values)
+        : _values(std::make_shared<const std::vector<T>>(std::move(values))) {}
 
     size_t size() const { return _values ? _values->size() : 0; }
     bool empty() const { return size() == 0; }
-    const Vector3* data() const { return _values ? _values->data() : nullptr; }
-    const Vector3& operator[](size_t i) const { return (*_values)[i]; }
-    const Vector3* begin() const { return data(); }
-    const Vector3* end() const { return data() + size(); }
+    const T* data() const { return _values ? _values->data() : nullptr; }
+    const T& operator[](size_t i) const { return (*_values)[i]; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size(); }
+    // The values as a vector (an empty one when there are none).
+    const std::vector<T>& Values() const {
+        static const std::vector<T> none;
+        return _values ? *_values : none;
+    }
     // True when both name the very same storage.
-    bool SharesWith(const SharedVectors& other) const { return _values == other._values; }
+    bool SharesWith(const SharedArray& other) const { return _values == other._values; }
 
 private:
-    std::shared_ptr<const std::vector<Vector3>> _values;
+    std::shared_ptr<const std::vector<T>> _values;
 };
+using SharedVectors = SharedArray<Vector3>;
 
 // One morph target: a mesh with the base mesh's vertex count and order, and its weight.
 class MorphTarget {
@@ -73,7 +80,7 @@ public:
     std::vector<float> m_LastWeights;     // weights of the last morph, one per target
     SharedVectors m_VertsBase;            // the base mesh's positions
     std::vector<Vector3> m_VertsCurrent;  // work buffer of the morph
-    std::vector<Color> m_Colors;          // the base mesh's vertex colours
+    SharedArray<Color> m_Colors;          // the base mesh's vertex colours
     MeshRenderer* mesh = nullptr;         // the renderer that shows m_MorphedMesh
     // True after a frame's check in which no weight had changed.
     bool IsInitialized = false;
@@ -96,7 +103,7 @@ public:
     // Writes positions into the morphed mesh (joint snapping); they hold until the next morph.
     // A list of another length is refused with a logged warning.
     void SetUpdatedVerticies(std::span<const Vector3> verts);
-    const std::vector<Color>& GetUpdatedVerticiesColors() const { return m_Colors; }
+    const std::vector<Color>& GetUpdatedVerticiesColors() const { return m_Colors.Values(); }
 
 protected:
     void Awake() override;
@@ -110,5 +117,6 @@ private:
     bool TakeWeights();
 
     SharedVectors _normalsBase;
+    std::vector<Vector3> _normalsCurrent;  // work buffer of the blended normals
     bool _ready = false;
 };

@@ -173,6 +173,16 @@ TEST(Mesh, ACopyAndItsSourceNeverSeeEachOthersWrites) {
              m.RecalculateNormals();
          }},
         {"Clear", [](Mesh& m) { m.Clear(); }},
+        {"SwapVertices",
+         [](Mesh& m) {
+             std::vector<Vector3> moved(5, Vector3(3.f));
+             m.SwapVertices(moved);
+         }},
+        {"SwapNormals",
+         [](Mesh& m) {
+             std::vector<Vector3> turned(5, Vector3(1.f, 0.f, 0.f));
+             m.SwapNormals(turned);
+         }},
     };
     for (const Write& w : writes) {
         for (const bool writeTheCopy : {true, false}) {
