@@ -9,6 +9,7 @@
 
 #include "bot/AutoplayBot.h"
 #include "content/GameScene.h"
+#include "content/PatternTextures.h"
 #include "content/ScreenMoments.h"
 #include "data/ContentValidator.h"
 #include "data/DataManager.h"
@@ -112,6 +113,8 @@ int RunGame(const Options& options) {
 
     // From here on a save never holds a frame: it is written on the save worker.
     DataManager::SetBackgroundSaves(true);
+    // A run that draws has the patterns made in the background before they are first shown.
+    if (!options.Headless) PatternTextures::PrepareInBackground();
 
     // Notifications: the desktop's service for a window, a journal in the data directory
     // otherwise (headless and offscreen runs).

@@ -28,6 +28,7 @@
 
 #include "bot/AutoplayBot.h"
 #include "content/GameScene.h"
+#include "content/PatternTextures.h"
 #include "core/GEMP.h"
 #include "data/DataManager.h"
 #include "data/ResourceManager.h"
@@ -138,7 +139,8 @@ Result PlayOneOrder(bool window) {
     Storage::SetDataDirectory(data.string());
     GameScene::RegisterResources();
     if (!DataManager::Start()) return fail("the content document did not load");
-    DataManager::SetBackgroundSaves(true);  // as the game saves
+    DataManager::SetBackgroundSaves(true);   // as the game saves
+    PatternTextures::PrepareInBackground();  // and draws its patterns
 
     SdlWindow::Settings settings;
     settings.Width = kWidth;

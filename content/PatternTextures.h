@@ -20,5 +20,8 @@ std::vector<uint8_t> Draw(std::string_view name, int size = Size);
 // pixels are first read. Called by content/ at start-up, before the catalogue loads its
 // pattern textures.
 void RegisterAll();
+// Starts a worker that draws every registered pattern texture, so the first showing of the
+// patterns finds them made. For runs that draw; the worker is joined when the program ends.
+void PrepareInBackground();
 
 }  // namespace PatternTextures

@@ -74,21 +74,27 @@ std::shared_ptr<Texture> Texture::Deferred(std::string name, int width, int heig
                              ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4u
                              : 0u;
     auto texture = Create(std::move(name), width, height, std::vector<uint8_t>(bytes, 255));
-    if (make) texture->_make = std::move(make);
+    if (make) {
+        texture->_make = std::move(make);
+        texture->_prepared = false;
+    }
     return texture;
 }
 
 void Texture::Prepare() const {
-    if (!_make) return;
-    std::vector<uint8_t> rgba = std::exchange(_make, nullptr)();
-    if (rgba.size() != _pixels.size()) {
-        PlatformLog::Write(LogLevel::Warning,
-                           "Texture '" + _name + "': " + std::to_string(rgba.size()) +
-                               " bytes of pixels for " + std::to_string(_pixels.size()) +
-                               " expected; filled with white");
-        return;
-    }
-    _pixels = std::move(rgba);
+    if (_prepared.load(std::memory_order_acquire)) return;
+    std::call_once(_made, [this] {
+        std::vector<uint8_t> rgba = std::exchange(_make, nullptr)();
+        if (rgba.size() != _pixels.size()) {
+            PlatformLog::Write(LogLevel::Warning,
+                               "Texture '" + _name + "': " + std::to_string(rgba.size()) +
+                                   " bytes of pixels for " + std::to_string(_pixels.size()) +
+                                   " expected; filled with white");
+        } else {
+            _pixels = std::move(rgba);
+        }
+        _prepared.store(true, std::memory_order_release);
+    });
 }
 
 Color Texture::GetPixel(int x, int y) const {

@@ -2,9 +2,11 @@
 // them by resource name.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +28,14 @@ public:
     // A texture filled with one colour (content/ starts procedural textures this way).
     static std::shared_ptr<Texture> Create(std::string name, int width, int height, Color fill);
     // A texture of `width` × `height` whose pixels `make` gives when they are first read
-    // (checked as by the constructor), once. For textures made in code that a run may never
-    // draw (a headless run draws none).
+    // (checked as by the constructor), once, on whichever thread asks first; the others wait
+    // for it. For textures made in code that a run may never draw (a headless run draws none).
     static std::shared_ptr<Texture> Deferred(std::string name, int width, int height,
                                              std::function<std::vector<uint8_t>()> make);
     // False while a deferred texture's pixels are not made yet.
-    bool IsPrepared() const { return !_make; }
+    bool IsPrepared() const { return _prepared.load(std::memory_order_acquire); }
+    // Makes a deferred texture's pixels now (a worker can, ahead of the first draw).
+    void Prepare() const;
 
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
@@ -63,12 +67,13 @@ public:
     static void Unregister(std::string_view name);
 
 private:
-    void Prepare() const;
-
     std::string _name;
     int _width = 1;
     int _height = 1;
     mutable std::vector<uint8_t> _pixels;
-    mutable std::function<std::vector<uint8_t>()> _make;  // deferred pixels, until made
+    // Deferred textures: what makes the pixels, and whether it has run.
+    mutable std::function<std::vector<uint8_t>()> _make;  // released once it has run
+    mutable std::once_flag _made;
+    mutable std::atomic<bool> _prepared{true};
     uint64_t _version = 1;
 };

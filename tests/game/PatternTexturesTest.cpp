@@ -2,6 +2,10 @@
 // mask that wraps around a glass body without a seam.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <chrono>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -85,4 +89,20 @@ TEST(PatternTextures, RegistersEveryTextureByItsName) {
         EXPECT_EQ(texture->Pixels(), PatternTextures::Draw(name)) << name;
     }
     EXPECT_TRUE(PatternTextures::Draw("no such pattern").empty());
+}
+
+// A run that draws has the patterns made by a worker ahead of their first showing, with the
+// same pixels.
+TEST(PatternTextures, TheBackgroundWorkerMakesEveryPatternWithTheSamePixels) {
+    PatternTextures::RegisterAll();
+    PatternTextures::PrepareInBackground();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (std::string_view name : PatternTextures::Names()) {
+        const auto texture = Texture::Find(name);
+        ASSERT_TRUE(texture) << name;
+        while (!texture->IsPrepared() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(texture->IsPrepared()) << name << " made by the worker";
+        EXPECT_EQ(texture->Pixels(), PatternTextures::Draw(name)) << name;
+    }
 }

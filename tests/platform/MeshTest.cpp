@@ -1,7 +1,10 @@
 // Meshes (streams, triangles, bounds and normals) and textures made in code.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <vector>
 
@@ -275,4 +278,29 @@ TEST(Texture, ADeferredTextureDrawsItsPixelsOnceWhenFirstRead) {
     // Pixels of the wrong size leave the texture white, as the constructor does.
     auto wrong = Texture::Deferred("Wrong", 1, 1, [] { return std::vector<uint8_t>{1, 2}; });
     EXPECT_EQ(wrong->Pixels(), (std::vector<uint8_t>{255, 255, 255, 255}));
+}
+
+// A worker may draw a deferred texture while the renderer reads it: the pixels are made once,
+// and every reader sees them whole.
+TEST(Texture, ADeferredTextureReadByManyThreadsIsDrawnOnce) {
+    std::atomic<int> drawn{0};
+    auto texture = Texture::Deferred("Busy", 64, 64, [&] {
+        ++drawn;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return std::vector<uint8_t>(64 * 64 * 4, 7);
+    });
+    std::vector<std::thread> readers;
+    std::atomic<int> whole{0};
+    for (int i = 0; i < 8; ++i) {
+        readers.emplace_back([&, i] {
+            if (i % 2 == 0) texture->Prepare();
+            const std::vector<uint8_t>& pixels = texture->Pixels();
+            if (pixels.size() == 64u * 64u * 4u && pixels.front() == 7 && pixels.back() == 7)
+                ++whole;
+        });
+    }
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(whole, 8);
+    EXPECT_TRUE(texture->IsPrepared());
 }
