@@ -7,12 +7,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "content/BackgroundWorkers.h"
 #include "platform/Texture.h"
 
 namespace {
@@ -243,26 +242,6 @@ constexpr std::array<Pattern, 15> kPatterns{{
     {"Pattern_Flowers", Flowers},
 }};
 
-// The background drawers of the textures; joined when the program ends (each holds the
-// textures it draws, so they outlive the registry).
-class TextureDrawers {
-public:
-    ~TextureDrawers() {
-        for (std::thread& t : _threads) {
-            if (t.joinable()) t.join();
-        }
-    }
-    void Start(std::function<void()> work) { _threads.emplace_back(std::move(work)); }
-
-private:
-    std::vector<std::thread> _threads;
-};
-
-TextureDrawers& Drawers() {
-    static TextureDrawers drawers;
-    return drawers;
-}
-
 }  // namespace
 
 namespace PatternTextures {
@@ -311,7 +290,7 @@ void PrepareInBackground() {
     for (const Pattern& p : kPatterns) {
         if (Texture::Exists(p.Name)) textures.push_back(Texture::Find(p.Name));
     }
-    Drawers().Start([textures = std::move(textures)] {
+    BackgroundWorkers::Program().Start([textures = std::move(textures)] {
         for (const auto& texture : textures) texture->Prepare();
     });
 }

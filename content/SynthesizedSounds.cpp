@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "content/BackgroundWorkers.h"
 #include "platform/Audio.h"
 
 namespace {
@@ -463,25 +463,6 @@ const std::array<Recipe, 15>& Recipes() {
     return recipes;
 }
 
-// The background makers of the sounds; joined when the program ends.
-class SoundWorkers {
-public:
-    ~SoundWorkers() {
-        for (std::thread& t : _threads) {
-            if (t.joinable()) t.join();
-        }
-    }
-    void Start(std::function<void()> work) { _threads.emplace_back(std::move(work)); }
-
-private:
-    std::vector<std::thread> _threads;
-};
-
-SoundWorkers& Workers() {
-    static SoundWorkers workers;
-    return workers;
-}
-
 }  // namespace
 
 namespace SynthesizedSounds {
@@ -516,7 +497,7 @@ void RegisterAll() {
         clips.push_back(std::move(clip));
     }
     std::rotate(clips.begin(), clips.end() - 1, clips.end());  // the table ends with the music
-    Workers().Start([clips = std::move(clips)] {
+    BackgroundWorkers::Program().Start([clips = std::move(clips)] {
         for (const auto& clip : clips) clip->Prepare();
     });
 }
