@@ -11,21 +11,18 @@
 // temporary directory).
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "bot/AutoplayBot.h"
 #include "content/GameScene.h"
 #include "core/GEMP.h"
@@ -39,40 +36,10 @@
 
 namespace {
 
-// The shipped content beside the binaries (build/bin/assets), or the source tree's.
-std::string AssetsDirectory() {
-    if (const char* source = std::getenv("GW_SOURCE_DIR")) return std::string(source) + "/assets";
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : (exe.parent_path().parent_path() / "bin" / "assets").string();
-}
-
-// Resident memory now, in MiB (VmRSS).
-double ResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kib = 0.0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-        std::getline(status, key);
-    }
-    return 0.0;
-}
-
-double PeakMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using BenchSupport::AssetsDirectory;
+using BenchSupport::PeakMiB;
+using BenchSupport::ProcessCpuSeconds;
+using BenchSupport::ResidentMiB;
 
 // The headless backend with every frame timed, from its events to its end.
 class TimedBackend final : public Backend {
@@ -192,28 +159,9 @@ void BM_AutoplayOrders(benchmark::State& state) {
     const bool pastTutorial = state.range(1) != 0;
     Result result;
     for (auto _ : state) {
-        int ends[2];
-        if (pipe(ends) != 0) {
-            state.SkipWithError("no pipe");
+        if (!BenchSupport::RunInChild(
+                state, [&] { return Play(orders, pastTutorial); }, result))
             return;
-        }
-        const pid_t child = fork();
-        if (child == 0) {
-            close(ends[0]);
-            const Result played = Play(orders, pastTutorial);
-            const ssize_t written = write(ends[1], &played, sizeof(played));
-            _exit(written == static_cast<ssize_t>(sizeof(played)) ? 0 : 1);
-        }
-        close(ends[1]);
-        const ssize_t got = read(ends[0], &result, sizeof(result));
-        close(ends[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (got != static_cast<ssize_t>(sizeof(result)) || !result.Ok) {
-            state.SkipWithError(got == static_cast<ssize_t>(sizeof(result)) ? result.Error
-                                                                            : "the case died");
-            return;
-        }
         state.SetIterationTime(result.Wall);
     }
     const double frames = static_cast<double>(result.Frames);

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "BenchSupport.h"
 #include "content/GlassModels.h"
 #include "content/PatternTextures.h"
 #include "content/WorkshopScene.h"
@@ -31,16 +32,10 @@
 
 namespace {
 
+using BenchSupport::AssetsDirectory;
+
 using Stage = ContentProductionStage;
 constexpr float kFrame = 1.f / 30.f;
-
-// The shipped content beside the test binaries (build/bin/assets), or the source tree's.
-std::string AssetsDirectory() {
-    if (const char* source = std::getenv("GW_SOURCE_DIR")) return std::string(source) + "/assets";
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : (exe.parent_path().parent_path() / "bin" / "assets").string();
-}
 
 class Workshop {
 public:

@@ -12,20 +12,18 @@
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "bot/AutoplayBot.h"
 #include "content/GameScene.h"
 #include "content/PatternTextures.h"
@@ -46,35 +44,12 @@
 
 namespace {
 
+using BenchSupport::AssetsDirectory;
+using BenchSupport::ProcessCpuSeconds;
+using BenchSupport::ResidentMiB;
+
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-
-std::string AssetsDirectory() {
-    if (const char* source = std::getenv("GW_SOURCE_DIR")) return std::string(source) + "/assets";
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : (exe.parent_path().parent_path() / "bin" / "assets").string();
-}
-
-double ResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kib = 0.0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-        std::getline(status, key);
-    }
-    return 0.0;
-}
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // What a case's process reports back.
 struct Result {
@@ -215,34 +190,16 @@ void BM_GameFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = fork();
-        if (child == 0) {
-            close(pipeEnds[0]);
+        Result result;
+        const auto play = [&] {
             if (threads > 0) {
                 setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
             } else {
                 unsetenv("LP_NUM_THREADS");
             }
-            const Result result = PlayOneOrder(window);
-            const ssize_t written = write(pipeEnds[1], &result, sizeof(result));
-            _exit(written == static_cast<ssize_t>(sizeof(result)) ? 0 : 1);
-        }
-        close(pipeEnds[1]);
-        Result result;
-        const ssize_t got = read(pipeEnds[0], &result, sizeof(result));
-        close(pipeEnds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (got != static_cast<ssize_t>(sizeof(result)) || !result.Ok) {
-            state.SkipWithError(got == static_cast<ssize_t>(sizeof(result)) ? result.Error
-                                                                            : "the case died");
-            return;
-        }
+            return PlayOneOrder(window);
+        };
+        if (!BenchSupport::RunInChild(state, play, result)) return;
         state.SetIterationTime(result.WallSeconds);
         state.counters["frames"] = result.Frames;
         state.counters["frame_ms_median"] = result.MedianMs;

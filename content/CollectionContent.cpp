@@ -44,7 +44,6 @@ constexpr float CellModelParentScale = 90.f;
 constexpr float CellModelParentY = 70.f;
 constexpr float ModelDepth = -60.f;  // in front of the interface
 
-const Color Ink{0.16f, 0.18f, 0.26f, 1.f};
 const Color CellFace{0.99f, 0.97f, 0.93f, 1.f};
 const Color Gold{0.98f, 0.76f, 0.18f, 1.f};
 const Color StarSlot{0.16f, 0.18f, 0.26f, 0.18f};
@@ -158,7 +157,7 @@ CollectionView& Build(UserInterface& ui) {
     Transform& root = screen->transform();
 
     Label(Element("CollectionTitle", root, Centre, {0.f, TitleY}, {800.f, 110.f}), "Collection", 84,
-          Ink, TextFit::OverflowSides);
+          Palette::CardInk, TextFit::OverflowSides);
     view.HomeButton = &PushButton(Element(CollectionView::HomeButtonName, root, {0.f, 1.f},
                                           {40.f, -45.f}, {260.f, 110.f}, {0.f, 1.f}),
                                   Blue, "Home", 56, TextFit::Wrap);
@@ -183,7 +182,7 @@ CollectionView& Build(UserInterface& ui) {
         Orange, "\u25B6  Remake", 64, TextFit::OverflowAll);
     GameObject& allModels =
         Element("CollectionAllModelsText", root, Centre, {0.f, RemakeY}, {800.f, 120.f});
-    Label(allModels, "All models", 64, Ink, TextFit::OverflowSides);
+    Label(allModels, "All models", 64, Palette::CardInk, TextFit::OverflowSides);
     view.AllModelsText = &allModels;
     view.RemakeButton->gameObject().SetActive(false);
 

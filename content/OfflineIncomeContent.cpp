@@ -22,12 +22,8 @@ constexpr Vector2 CardSize{900.f, 1020.f};
 constexpr float ButtonY = -250.f;  // from the card's centre
 constexpr float DeclineY = -420.f;
 
-const Color Ink{0.16f, 0.18f, 0.26f, 1.f};
-const Color Card{0.98f, 0.96f, 0.91f, 1.f};
 const Color Gold{0.98f, 0.76f, 0.18f, 1.f};
-const Color Green{0.25f, 0.66f, 0.34f, 1.f};
 const Color Orange{0.95f, 0.58f, 0.20f, 1.f};
-const Color Muted{0.45f, 0.47f, 0.55f, 1.f};
 
 }  // namespace
 
@@ -46,15 +42,16 @@ OfflineIncomeView& Build(UserInterface& ui) {
 
     GameObject& card =
         Element("OfflineIncomeCard", dialog.transform(), Centre, {0.f, CardY}, CardSize);
-    Panel(card, Card, true);
+    Panel(card, Palette::Card, true);
     Transform& c = card.transform();
 
     Label(Element("OfflineTitle", c, Centre, {0.f, 400.f}, {840.f, 110.f}), "Welcome back!", 80,
-          Ink, TextFit::OverflowSides);
+          Palette::CardInk, TextFit::OverflowSides);
     Label(Element("OfflineAwayText", c, Centre, {0.f, 290.f}, {840.f, 70.f}),
-          "Your workshop kept working for", 44, Muted, TextFit::Wrap, Text::FontStyle::Normal);
+          "Your workshop kept working for", 44, Palette::Muted, TextFit::Wrap,
+          Text::FontStyle::Normal);
     view.TimeText = &Label(Element("OfflineTimeText", c, Centre, {0.f, 205.f}, {840.f, 90.f}), "",
-                           68, Ink, TextFit::OverflowSides);
+                           68, Palette::CardInk, TextFit::OverflowSides);
 
     GameObject& amount = Element("OfflineAmount", c, Centre, {0.f, 40.f}, {760.f, 170.f});
     Panel(amount, Color(0.11f, 0.14f, 0.22f, 0.9f), false);
@@ -62,15 +59,15 @@ OfflineIncomeView& Build(UserInterface& ui) {
         Element("OfflineCoin", amount.transform(), Centre, {-170.f, 0.f}, {120.f, 120.f});
     Panel(coin, Gold, false);
     Label(Element("OfflineCoinSign", coin.transform(), Centre, {0.f, 0.f}, {120.f, 120.f}), "$", 80,
-          Ink, TextFit::OverflowAll);
+          Palette::CardInk, TextFit::OverflowAll);
     GameObject& coins =
         Element("OfflineCoins", amount.transform(), Centre, {70.f, 0.f}, {320.f, 140.f});
     Label(coins, "0", 100, Colors::White, TextFit::OverflowSides);
     view.AdditionalCoins = &coins.AddComponent<NumbersConverter>();
 
     view.Collect = &PushButton(
-        Element(OfflineIncomeView::CollectName, c, Centre, {0.f, ButtonY}, {620.f, 170.f}), Green,
-        "Collect", 72, TextFit::OverflowAll);
+        Element(OfflineIncomeView::CollectName, c, Centre, {0.f, ButtonY}, {620.f, 170.f}),
+        Palette::Green, "Collect", 72, TextFit::OverflowAll);
     view.CollectWithAD = &PushButton(
         Element(OfflineIncomeView::CollectWithADName, c, Centre, {0.f, ButtonY}, {700.f, 180.f}),
         Orange, "\u25B6  Collect \u00D72", 72, TextFit::OverflowAll);

@@ -38,13 +38,9 @@ namespace {
 
 // [Palette] ------------------------------------------------------------------------------------
 
-const Color kInk{0.11f, 0.14f, 0.22f, 1.f};
 const Color kInkGlass{0.11f, 0.14f, 0.22f, 0.86f};
 const Color kCard{0.98f, 0.96f, 0.91f, 0.96f};
-const Color kCardText{0.16f, 0.18f, 0.26f, 1.f};
-const Color kMuted{0.45f, 0.47f, 0.55f, 1.f};
 const Color kWhite{1.f, 1.f, 1.f, 1.f};
-const Color kGreen{0.25f, 0.66f, 0.34f, 1.f};
 const Color kOrange{0.95f, 0.58f, 0.20f, 1.f};
 const Color kPurple{0.54f, 0.40f, 0.78f, 1.f};
 const Color kBlue{0.24f, 0.51f, 0.84f, 1.f};
@@ -66,7 +62,7 @@ GameObject& OrderCard(const std::string& name, Transform& parent, const std::str
     GameObject& card = Element(name, parent, {0.5f, 1.f}, {0.f, kCardY}, kCardSize);
     InterfaceArt::Rounded(Panel(card, kCard, false));
     Label(Element(name + "Title", card.transform(), Centre, {0.f, 160.f}, {800.f, 70.f}), title, 46,
-          kCardText, TextFit::Wrap);
+          Palette::CardInk, TextFit::Wrap);
     return card;
 }
 
@@ -233,7 +229,7 @@ namespace {
 
 void BuildLoadingScreen(UserInterface& ui, Transform& root) {
     GameObject& screen = StretchedElement("LoadingScreen", root);
-    Panel(screen, kInk, true);
+    Panel(screen, Palette::Night, true);
     Label(Element("GameTitle", screen.transform(), Centre, {0.f, 260.f}, {1000.f, 170.f}),
           "Glasswright", 130, kWhite, TextFit::Wrap);
     Label(Element("GameSubtitle", screen.transform(), Centre, {0.f, 130.f}, {1000.f, 70.f}),
@@ -264,15 +260,16 @@ void BuildRegularOrder(UserInterface& ui, Transform& menu) {
     ui.MainMenu.OrderModelPivot = &ModelSpot("OrderModelPivot", card);
     ui.MainMenu.OrderNumber = &Label(
         Element("OrderNumber", card.transform(), Centre, {170.f, 60.f}, {440.f, 70.f}), "Order 1",
-        52, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+        52, Palette::CardInk, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
     Label(Element("OrderPriceCaption", card.transform(), Centre, {170.f, -20.f}, {440.f, 50.f}),
-          "Reward", 36, kMuted, TextFit::Wrap, Text::FontStyle::Normal, TextAnchor::MiddleLeft);
+          "Reward", 36, Palette::Muted, TextFit::Wrap, Text::FontStyle::Normal,
+          TextAnchor::MiddleLeft);
     ui.MainMenu.OrderPrice =
         &Label(Element("OrderPrice", card.transform(), Centre, {170.f, -90.f}, {440.f, 90.f}), "0",
-               68, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+               68, Palette::CardInk, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
     ui.MainMenu.StartButton = &PushButton(Element(StartButtonName, view.transform(), {0.5f, 0.f},
                                                   {0.f, kOrderButtonY}, {620.f, 170.f}),
-                                          kGreen, "START", 76, TextFit::Wrap);
+                                          Palette::Green, "START", 76, TextFit::Wrap);
     ui.RegularOrderView = &view;
 }
 
@@ -281,15 +278,16 @@ void BuildSpecialOrder(UserInterface& ui, Transform& menu) {
     OrderView& view = object.AddComponent<OrderView>();
     GameObject& card = OrderCard("SpecialOrderCard", object.transform(), "A better order!");
     view.ModelPivot = &ModelSpot("ModelPivot", card);
-    view.OrderNumberText = &Label(
-        Element("OrderNumberText", card.transform(), Centre, {170.f, 60.f}, {440.f, 70.f}),
-        "Order 1", 52, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+    view.OrderNumberText =
+        &Label(Element("OrderNumberText", card.transform(), Centre, {170.f, 60.f}, {440.f, 70.f}),
+               "Order 1", 52, Palette::CardInk, TextFit::Wrap, Text::FontStyle::Bold,
+               TextAnchor::MiddleLeft);
     Label(Element("SpecialPriceCaption", card.transform(), Centre, {170.f, -20.f}, {440.f, 50.f}),
-          "Special price", 36, kMuted, TextFit::Wrap, Text::FontStyle::Normal,
+          "Special price", 36, Palette::Muted, TextFit::Wrap, Text::FontStyle::Normal,
           TextAnchor::MiddleLeft);
     view.PriceText =
         &Label(Element("PriceText", card.transform(), Centre, {170.f, -90.f}, {440.f, 90.f}), "0",
-               68, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+               68, Palette::CardInk, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
     view.AcceptButton = &PushButton(Element(SpecialOrderAcceptButtonName, object.transform(),
                                             {0.5f, 0.f}, {-150.f, kOrderButtonY}, {580.f, 170.f}),
                                     kGold, "Watch ad & accept", 50, TextFit::Wrap);
@@ -310,35 +308,39 @@ void BuildAuction(UserInterface& ui, Transform& menu) {
     view.ModelParentRegular = &ModelSpot("ModelParentRegular", regular);
     view.OrderNumberRegular = &Label(
         Element("OrderNumberRegular", regular.transform(), Centre, {170.f, 60.f}, {440.f, 70.f}),
-        "Order 1", 52, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+        "Order 1", 52, Palette::CardInk, TextFit::Wrap, Text::FontStyle::Bold,
+        TextAnchor::MiddleLeft);
     Label(
         Element("RegularPriceCaption", regular.transform(), Centre, {170.f, -20.f}, {440.f, 50.f}),
-        "Price", 36, kMuted, TextFit::Wrap, Text::FontStyle::Normal, TextAnchor::MiddleLeft);
-    view.PriceRegular =
-        &Label(Element("PriceRegular", regular.transform(), Centre, {170.f, -90.f}, {440.f, 90.f}),
-               "0", 68, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+        "Price", 36, Palette::Muted, TextFit::Wrap, Text::FontStyle::Normal,
+        TextAnchor::MiddleLeft);
+    view.PriceRegular = &Label(
+        Element("PriceRegular", regular.transform(), Centre, {170.f, -90.f}, {440.f, 90.f}), "0",
+        68, Palette::CardInk, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
     view.RegularCloud = &regular;
 
     GameObject& auction = OrderCard("AuctionCloud", parent.transform(), "Auction: a better bid!");
     view.ModelParentAuction = &ModelSpot("ModelParentAuction", auction);
     view.OrderNumberAuction = &Label(
         Element("OrderNumberAuction", auction.transform(), Centre, {170.f, 60.f}, {440.f, 70.f}),
-        "Order 1", 52, kCardText, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+        "Order 1", 52, Palette::CardInk, TextFit::Wrap, Text::FontStyle::Bold,
+        TextAnchor::MiddleLeft);
     Label(Element("AuctionWasCaption", auction.transform(), Centre, {170.f, -20.f}, {440.f, 50.f}),
-          "was", 36, kMuted, TextFit::Wrap, Text::FontStyle::Normal, TextAnchor::MiddleLeft);
+          "was", 36, Palette::Muted, TextFit::Wrap, Text::FontStyle::Normal,
+          TextAnchor::MiddleLeft);
     view.PriceAuctionPrevious = &Label(
         Element("PriceAuctionPrevious", auction.transform(), Centre, {240.f, -20.f}, {300.f, 50.f}),
-        "0", 40, kMuted, TextFit::Wrap, Text::FontStyle::Normal, TextAnchor::MiddleLeft);
+        "0", 40, Palette::Muted, TextFit::Wrap, Text::FontStyle::Normal, TextAnchor::MiddleLeft);
     view.PriceAuctionNew = &Label(
         Element("PriceAuctionNew", auction.transform(), Centre, {170.f, -90.f}, {440.f, 90.f}), "0",
-        68, kGreen, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+        68, Palette::Green, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
     auction.SetActive(false);
     view.AuctionCloud = &auction;
 
     view.AcceptRegularButton =
         &PushButton(Element(AuctionAcceptRegularButtonName, parent.transform(), {0.5f, 0.f},
                             {-200.f, kOrderButtonY}, {500.f, 170.f}),
-                    kGreen, "Make it", 60, TextFit::Wrap);
+                    Palette::Green, "Make it", 60, TextFit::Wrap);
     view.CheckBetterOffer =
         &PushButton(Element(AuctionCheckBetterOfferButtonName, parent.transform(), {0.5f, 0.f},
                             {290.f, kOrderButtonY}, {420.f, 170.f}),
@@ -361,11 +363,11 @@ void BuildSpecialOffer(UserInterface& ui, Transform& menu) {
     SpecialOfferView& view = object.AddComponent<SpecialOfferView>();
     GameObject& card = OrderCard("SpecialOfferCard", object.transform(), "A special offer");
     Label(Element("SpecialOfferText", card.transform(), Centre, {0.f, 50.f}, {800.f, 110.f}),
-          "Watch a short advertisement\nand the customer pays", 40, kCardText, TextFit::Wrap,
+          "Watch a short advertisement\nand the customer pays", 40, Palette::CardInk, TextFit::Wrap,
           Text::FontStyle::Normal);
     view.PriceText =
         &Label(Element("PriceText", card.transform(), Centre, {0.f, -90.f}, {600.f, 110.f}), "0",
-               84, kGreen, TextFit::Wrap);
+               84, Palette::Green, TextFit::Wrap);
     view.AcceptButton = &PushButton(Element(SpecialOfferAcceptButtonName, object.transform(),
                                             {0.5f, 0.f}, {-150.f, kOrderButtonY}, {580.f, 170.f}),
                                     kGold, "Watch ad", 56, TextFit::Wrap);
@@ -389,7 +391,7 @@ void BuildBottomPanel(UserInterface& ui, Transform& menu) {
     GameObject& sheet =
         Element("Sheet", panel.transform(), Centre, {0.f, -420.f}, {ReferenceWidth, 560.f});
     // Opaque: the menu's buttons behind it must not show through its text.
-    Panel(sheet, kInk, true);
+    Panel(sheet, Palette::Night, true);
     GameObject& tabs =
         Element("TabButtons", sheet.transform(), {0.5f, 1.f}, {0.f, -70.f}, {1040.f, 130.f});
     ui.MainMenu.FirstTabButton = &PushButton(
@@ -462,7 +464,7 @@ void BuildHud(UserInterface& ui, Transform& root, VibrationComponent& vibration)
     GameObject& card = StretchedElement("ReferenceCard", anchor.transform());
     InterfaceArt::Rounded(Panel(card, Color(0.98f, 0.96f, 0.91f, 0.85f), false));
     Label(Element("ReferenceTitle", card.transform(), {0.5f, 1.f}, {0.f, -30.f}, {300.f, 50.f}),
-          "Target", 34, kCardText, TextFit::Wrap);
+          "Target", 34, Palette::CardInk, TextFit::Wrap);
     ui.ReferenceProductionObjectParent = &RectOf(anchor);
 
     const InGameListsContent::Views views =
@@ -485,11 +487,11 @@ void BuildFailScreen(UserInterface& ui, Transform& root) {
     Label(Element("FailTitle", card.transform(), Centre, {0.f, 200.f}, {760.f, 100.f}),
           "Order failed", 72, kRed, TextFit::Wrap);
     Label(Element("FailText", card.transform(), Centre, {0.f, 40.f}, {720.f, 160.f}),
-          "The glass cracked.\nLet's try again!", 46, kCardText, TextFit::Wrap,
+          "The glass cracked.\nLet's try again!", 46, Palette::CardInk, TextFit::Wrap,
           Text::FontStyle::Normal);
     ui.FailRestartButton = &PushButton(
         Element(FailRestartButtonName, card.transform(), Centre, {0.f, -190.f}, {520.f, 160.f}),
-        kGreen, "Try again", 60, TextFit::Wrap);
+        Palette::Green, "Try again", 60, TextFit::Wrap);
     screen.SetActive(false);
     ui.FailScreen = &screen;
 }

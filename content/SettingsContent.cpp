@@ -16,10 +16,7 @@ using namespace UIBuild;
 namespace {
 
 const Color Backdrop{0.f, 0.f, 0.f, 0.6f};
-const Color Card{0.98f, 0.96f, 0.91f, 1.f};
-const Color Ink{0.16f, 0.18f, 0.26f, 1.f};
 const Color Menu{0.11f, 0.14f, 0.22f, 0.86f};
-const Color Green{0.25f, 0.66f, 0.34f, 1.f};
 const Color Red{0.84f, 0.34f, 0.31f, 1.f};
 
 // A dimmed backdrop over everything that takes every touch, and a card in its middle.
@@ -27,7 +24,7 @@ GameObject& Dialog(const char* name, Transform& root, Vector2 cardSize, GameObje
     GameObject& dialog = StretchedElement(name, root);
     Panel(dialog, Backdrop, true);
     card = &Element("Card", dialog.transform(), Centre, {0.f, 60.f}, cardSize);
-    InterfaceArt::Rounded(Panel(*card, Card, true));
+    InterfaceArt::Rounded(Panel(*card, Palette::Card, true));
     dialog.SetActive(false);
     return dialog;
 }
@@ -43,13 +40,13 @@ void BuildSettings(UserInterface& ui, Transform& root) {
     GameObject* card = nullptr;
     view.Dialog = &Dialog("SettingsDialog", root, {860.f, 920.f}, card);
     Transform& box = card->transform();
-    Label(Element("Title", box, {0.5f, 1.f}, {0.f, -90.f}, {760.f, 100.f}), "Settings", 76, Ink,
-          TextFit::Wrap);
+    Label(Element("Title", box, {0.5f, 1.f}, {0.f, -90.f}, {760.f, 100.f}), "Settings", 76,
+          Palette::CardInk, TextFit::Wrap);
     const char* names[3] = {"Music", "Sounds", "Vibration"};
     for (int i = 0; i < 3; ++i) {
         const float y = 170.f - 170.f * static_cast<float>(i);
-        Label(Element("Name", box, Centre, {-170.f, y}, {420.f, 90.f}), names[i], 58, Ink,
-              TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
+        Label(Element("Name", box, Centre, {-170.f, y}, {420.f, 90.f}), names[i], 58,
+              Palette::CardInk, TextFit::Wrap, Text::FontStyle::Bold, TextAnchor::MiddleLeft);
         GameObject& toggle =
             Element(SettingsView::ToggleNames[i], box, Centre, {220.f, y}, {300.f, 120.f});
         SettingsView::Switch& s = view.Switches[i];
@@ -65,7 +62,7 @@ void BuildSettings(UserInterface& ui, Transform& root) {
     }
     view.CloseButton = &PushButton(
         Element(SettingsView::CloseButtonName, box, {0.5f, 0.f}, {0.f, 120.f}, {440.f, 140.f}),
-        Green, "Done", 60, TextFit::Wrap);
+        Palette::Green, "Done", 60, TextFit::Wrap);
     ui.Settings = &view;
 }
 
@@ -75,10 +72,10 @@ void BuildQuit(UserInterface& ui, Transform& root) {
     view.Dialog = &Dialog("QuitDialog", root, {860.f, 560.f}, card);
     Transform& box = card->transform();
     Label(Element("Question", box, Centre, {0.f, 110.f}, {760.f, 180.f}), "Leave the workshop?", 64,
-          Ink, TextFit::Wrap);
+          Palette::CardInk, TextFit::Wrap);
     view.StayButton = &PushButton(
         Element(QuitDialogView::StayButtonName, box, Centre, {-190.f, -130.f}, {340.f, 150.f}),
-        Green, "Stay", 60, TextFit::Wrap);
+        Palette::Green, "Stay", 60, TextFit::Wrap);
     view.QuitButton = &PushButton(
         Element(QuitDialogView::QuitButtonName, box, Centre, {190.f, -130.f}, {340.f, 150.f}), Red,
         "Quit", 60, TextFit::Wrap);

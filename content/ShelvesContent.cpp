@@ -37,11 +37,7 @@ namespace {
 const Color Board{0.50f, 0.34f, 0.2f, 1.f};
 const Color Bracket{0.3f, 0.2f, 0.12f, 1.f};
 const Color Tag{0.13f, 0.15f, 0.22f, 0.92f};
-const Color Paper{0.98f, 0.96f, 0.91f, 1.f};
-const Color Ink{0.16f, 0.18f, 0.26f, 1.f};
-const Color Muted{0.45f, 0.47f, 0.55f, 1.f};
 const Color Gold{0.98f, 0.76f, 0.18f, 1.f};
-const Color Green{0.25f, 0.66f, 0.34f, 1.f};
 const Color Purple{0.54f, 0.40f, 0.78f, 1.f};
 const Color Grey{0.62f, 0.62f, 0.66f, 1.f};
 const Color Shade{0.08f, 0.10f, 0.16f, 0.55f};
@@ -149,9 +145,9 @@ void BuildLabels(Canvas& canvas, ShelfElement& shelf, Vector3 anchor) {
     Flat(tag, Tag);
     GameObject& coin = Element("Coin", tag.transform(), {0.f, 0.5f}, {44.f, 0.f}, {54.f, 54.f});
     Disc(coin, Gold);
-    Words(StretchedElement("Sign", coin.transform()), "$", 38, Ink);
+    Words(StretchedElement("Sign", coin.transform()), "$", 38, Palette::CardInk);
     GameObject& price = Element("ShelfPrice", tag.transform(), Centre, {28.f, 0.f}, {150.f, 70.f});
-    shelf.ShelfPrice = &Words(price, "", 46, Paper);
+    shelf.ShelfPrice = &Words(price, "", 46, Palette::Card);
     shelf.NotBoughtParent = &notBought;
 
     // Empty: a small mark that the shelf takes a lot, and over it the hint, until an empty
@@ -162,7 +158,7 @@ void BuildLabels(Canvas& canvas, ShelfElement& shelf, Vector3 anchor) {
     Words(StretchedElement("Plus", plus.transform()), "+", 52, Colors::White);
     GameObject& hint =
         Element("EmptyNotification", empty.transform(), Centre, {0.f, 0.f}, {250.f, 70.f});
-    Flat(hint, Green);
+    Flat(hint, Palette::Green);
     Words(StretchedElement("Text", hint.transform()), "tap to sell", 40, Colors::White);
     shelf.EmptyParent = &empty;
     shelf.EmptyNotification = &hint;
@@ -190,9 +186,10 @@ void BuildLabels(Canvas& canvas, ShelfElement& shelf, Vector3 anchor) {
     GameObject& mark = Element("Mark", ready.transform(), Centre, {0.f, 0.f}, {250.f, 84.f});
     Flat(mark, Gold);
     GameObject& badge = Element("Badge", mark.transform(), {0.f, 0.5f}, {42.f, 0.f}, {62.f, 62.f});
-    Disc(badge, Green);
+    Disc(badge, Palette::Green);
     Words(StretchedElement("Tick", badge.transform()), "$", 40, Colors::White);
-    Words(Element("Text", mark.transform(), Centre, {30.f, 0.f}, {180.f, 70.f}), "Sold!", 42, Ink);
+    Words(Element("Text", mark.transform(), Centre, {30.f, 0.f}, {180.f, 70.f}), "Sold!", 42,
+          Palette::CardInk);
     shelf.ReadyToCollectParent = &ready;
 }
 
@@ -317,13 +314,13 @@ FreeAuctionView* BuildFreeAuctionView(UserInterface& ui) {
     view.FullscreenExitButton = &PushButton(exit, Shade);
 
     GameObject& card = Element("FreeAuctionCard", s, Centre, {0.f, 120.f}, {980.f, 1200.f});
-    Panel(card, Paper, true);  // touches on the card stay on it
+    Panel(card, Palette::Card, true);  // touches on the card stay on it
     Transform& c = card.transform();
-    Label(Element("Title", c, {0.5f, 1.f}, {0.f, -80.f}, {900.f, 90.f}), "Free auction", 64, Ink,
-          TextFit::OverflowSides);
+    Label(Element("Title", c, {0.5f, 1.f}, {0.f, -80.f}, {900.f, 90.f}), "Free auction", 64,
+          Palette::CardInk, TextFit::OverflowSides);
     Label(Element("Subtitle", c, {0.5f, 1.f}, {0.f, -160.f}, {900.f, 60.f}),
-          "Pick an object, craft it, and it sells on your shelf.", 36, Muted, TextFit::Wrap,
-          Text::FontStyle::Normal);
+          "Pick an object, craft it, and it sells on your shelf.", 36, Palette::Muted,
+          TextFit::Wrap, Text::FontStyle::Normal);
 
     GameObject& grid =
         Element("FreeAuctionModelsGrid", c, {0.5f, 1.f}, {0.f, -400.f}, {940.f, LotSize.y + 20.f});
@@ -339,21 +336,21 @@ FreeAuctionView* BuildFreeAuctionView(UserInterface& ui) {
 
     GameObject& empty = Element("FreeAuctionEmpty", c, {0.5f, 1.f}, {0.f, -400.f}, {860.f, 240.f});
     Label(empty, "Every object you can make is on a shelf already.\nCome back when a sale ends.",
-          44, Muted, TextFit::Wrap, Text::FontStyle::Normal);
+          44, Palette::Muted, TextFit::Wrap, Text::FontStyle::Normal);
     empty.SetActive(false);
     view.EmptyState = &empty;
 
-    Label(Element("RewardCaption", c, Centre, {-220.f, -130.f}, {400.f, 50.f}), "Reward", 36, Muted,
-          TextFit::OverflowSides, Text::FontStyle::Normal);
+    Label(Element("RewardCaption", c, Centre, {-220.f, -130.f}, {400.f, 50.f}), "Reward", 36,
+          Palette::Muted, TextFit::OverflowSides, Text::FontStyle::Normal);
     view.Reward = &Label(Element("FreeAuctionReward", c, Centre, {-220.f, -200.f}, {400.f, 90.f}),
-                         "", 72, Ink, TextFit::OverflowSides);
-    Label(Element("TimeCaption", c, Centre, {220.f, -130.f}, {400.f, 50.f}), "Sells in", 36, Muted,
-          TextFit::OverflowSides, Text::FontStyle::Normal);
+                         "", 72, Palette::CardInk, TextFit::OverflowSides);
+    Label(Element("TimeCaption", c, Centre, {220.f, -130.f}, {400.f, 50.f}), "Sells in", 36,
+          Palette::Muted, TextFit::OverflowSides, Text::FontStyle::Normal);
     view.Time = &Label(Element("FreeAuctionTime", c, Centre, {220.f, -200.f}, {400.f, 90.f}), "",
-                       64, Ink, TextFit::OverflowSides);
+                       64, Palette::CardInk, TextFit::OverflowSides);
 
     GameObject& create = Element(CreateButtonName, c, Centre, {0.f, -340.f}, {560.f, 130.f});
-    view.CreateButton = &PushButton(create, Green, "Create", 56, TextFit::OverflowSides);
+    view.CreateButton = &PushButton(create, Palette::Green, "Create", 56, TextFit::OverflowSides);
     GameObject& adCreate = Element(ADCreateButtonName, c, Centre, {0.f, -340.f}, {560.f, 130.f});
     view.ADCreateButton = &PushButton(adCreate, Purple);
     view.ADButtonImage = adCreate.GetComponent<Image>();
@@ -368,7 +365,8 @@ FreeAuctionView* BuildFreeAuctionView(UserInterface& ui) {
     adCreate.SetActive(false);
 
     GameObject& noThanks = Element(NoThanksButtonName, c, Centre, {0.f, -500.f}, {420.f, 100.f});
-    view.NoThanksButton = &PushButton(noThanks, Muted, "No, thanks", 44, TextFit::OverflowSides);
+    view.NoThanksButton =
+        &PushButton(noThanks, Palette::Muted, "No, thanks", 44, TextFit::OverflowSides);
 
     ui.FreeAuctionView = &view;
     World::Current().EndConstruction();

@@ -35,13 +35,10 @@ using namespace UIBuild;
 
 namespace {
 
-const Color Ink{0.11f, 0.14f, 0.22f, 1.f};
-const Color Muted{0.45f, 0.47f, 0.55f, 1.f};
 const Color White{1.f, 1.f, 1.f, 1.f};
 const Color TileFace{0.97f, 0.95f, 0.90f, 1.f};
 const Color TabFace{0.78f, 0.82f, 0.90f, 1.f};
 const Color StubFace{1.f, 0.78f, 0.20f, 1.f};
-const Color Green{0.25f, 0.66f, 0.34f, 1.f};
 const Color Orange{0.95f, 0.58f, 0.20f, 1.f};
 const Color Badge{0.92f, 0.22f, 0.22f, 1.f};
 const Color PreviewFace{0.86f, 0.90f, 0.97f, 1.f};
@@ -344,8 +341,8 @@ ScrollSnapRectElementChanging& BuildGrid(Transform& screen, ElementType kind, bo
     row.ChildAlignment = TextAnchor::MiddleCenter;
     ScrollSnapRect& snap = viewport.AddComponent<ScrollSnapRect>();
     snap.PageDotsContainer = &dots.transform();
-    snap.SelectedDotColor = Ink;
-    snap.UnselectedDotColor = Color(Ink.r, Ink.g, Ink.b, 0.25f);
+    snap.SelectedDotColor = Palette::Night;
+    snap.UnselectedDotColor = Color(Palette::Night.r, Palette::Night.g, Palette::Night.b, 0.25f);
     ScrollSnapRectElementChanging& grid = viewport.AddComponent<ScrollSnapRectElementChanging>();
     grid.MaxElementsOnPage = CellsPerPage;
     grid.PageTemplate = PageTemplate;
@@ -385,7 +382,7 @@ void RegisterTemplates() {
     });
     Templates::Register(DotTemplate, [](GameObject& root) {
         root.AddComponent<RectTransform>().SetSizeDelta({26.f, 26.f});
-        RoundImage(root, Ink);
+        RoundImage(root, Palette::Night);
     });
     SetShopTileBuilder(BuildTile);
 }
@@ -412,7 +409,7 @@ ContentShopView* Build(UserInterface& ui) {
         Element("CloseContentShopButton", screen, {0.f, 1.f}, {90.f, -90.f}, {130.f, 120.f}),
         Color(0.85f, 0.30f, 0.30f, 1.f), "X", 64, TextFit::OverflowSides);
     GameObject& title = Element("ShopTitle", screen, {0.5f, 1.f}, {0.f, -90.f}, {460.f, 100.f});
-    view.CurrentTabName = &Label(title, "Paints", 72, Ink, TextFit::OverflowSides);
+    view.CurrentTabName = &Label(title, "Paints", 72, Palette::Night, TextFit::OverflowSides);
 
     // The preview.
     GameObject& preview =
@@ -434,19 +431,19 @@ ContentShopView* Build(UserInterface& ui) {
     view.TopStandScale = 8.f;
     GameObject& owned =
         Element("BuyedState", preview.transform(), {0.f, 0.f}, {130.f, 50.f}, {200.f, 64.f});
-    Panel(owned, Green, false);
+    Panel(owned, Palette::Green, false);
     Caption(owned.transform(), "Label", "Owned", 40, White, TextFit::OverflowSides);
     view.BuyedState = &owned;
     GameObject& notOwned =
         Element("UnbuyedState", preview.transform(), {0.f, 0.f}, {130.f, 50.f}, {200.f, 64.f});
-    Panel(notOwned, Muted, false);
+    Panel(notOwned, Palette::Muted, false);
     Caption(notOwned.transform(), "Label", "Locked", 40, White, TextFit::OverflowSides);
     view.UnbuyedState = &notOwned;
     GameObject& priceTag =
         Element("PriceTag", preview.transform(), {1.f, 0.f}, {-130.f, 50.f}, {200.f, 64.f});
     Panel(priceTag, Color(1.f, 0.80f, 0.18f, 1.f), false);
-    view.ElementPrice = &Label(StretchedElement("ElementPrice", priceTag.transform()), "", 42, Ink,
-                               TextFit::OverflowSides);
+    view.ElementPrice = &Label(StretchedElement("ElementPrice", priceTag.transform()), "", 42,
+                               Palette::Night, TextFit::OverflowSides);
 
     // The three tabs; a selected tab shows its stub instead of its button.
     struct TabSpec {
@@ -464,7 +461,7 @@ ContentShopView* Build(UserInterface& ui) {
     for (const TabSpec& tab : tabs) {
         GameObject& stub = Element(tab.Stub, screen, {0.5f, 1.f}, {tab.X, -705.f}, {310.f, 110.f});
         Panel(stub, StubFace, false);
-        Caption(stub.transform(), "Label", tab.Caption, 48, Ink, TextFit::OverflowSides);
+        Caption(stub.transform(), "Label", tab.Caption, 48, Palette::Night, TextFit::OverflowSides);
         stub.SetActive(false);
         GameObject& object =
             Element(tab.Button, screen, {0.5f, 1.f}, {tab.X, -705.f}, {310.f, 110.f});
@@ -501,12 +498,12 @@ ContentShopView* Build(UserInterface& ui) {
     view.SoftSubTabButton.Button = &PushButton(
         Element("SoftSubTabButton", subTabs.transform(), Centre, {-240.f, 6.f}, {440.f, 78.f}),
         Color(0.93f, 0.93f, 0.96f, 1.f));
-    Caption(view.SoftSubTabButton.Button->transform(), "Label", "For coins", 42, Ink,
+    Caption(view.SoftSubTabButton.Button->transform(), "Label", "For coins", 42, Palette::Night,
             TextFit::OverflowSides);
     view.AdSubTabButton.Button = &PushButton(
         Element("AdSubTabButton", subTabs.transform(), Centre, {240.f, 6.f}, {440.f, 78.f}),
         Color(0.93f, 0.93f, 0.96f, 1.f));
-    Caption(view.AdSubTabButton.Button->transform(), "Label", "For an ad", 42, Ink,
+    Caption(view.AdSubTabButton.Button->transform(), "Label", "For an ad", 42, Palette::Night,
             TextFit::OverflowSides);
 
     // The six grids.
@@ -519,18 +516,18 @@ ContentShopView* Build(UserInterface& ui) {
 
     // The buttons over the banner, one at a time in the same place.
     Text* price = nullptr;
-    view.GetRandomElementButton =
-        &ActionButton(screen, "GetRandomElementButton", Green, "Buy random", &price, "Price");
+    view.GetRandomElementButton = &ActionButton(screen, "GetRandomElementButton", Palette::Green,
+                                                "Buy random", &price, "Price");
     view.GetRandomElementButtonAD =
         &ActionButton(screen, "GetRandomElementButtonAD", Orange, "Watch an ad",
                       &view.GetRandomElementButtonADPlusText);
     view.GetFreeRandomElementButtonAD =
         &ActionButton(screen, "GetFreeRandomElementButtonAD", Orange, "Unlock for an ad");
-    view.CanBuy = {"", Green};
+    view.CanBuy = {"", Palette::Green};
     view.NotEnoughMoney = {"", Color(0.62f, 0.62f, 0.64f, 1.f)};
     GameObject& nothing = Element("NoAwailableElementsText", screen, {0.5f, 0.f},
                                   {0.f, BannerHeight + 110.f}, {900.f, 120.f});
-    Label(nothing, "Nothing left to get here", 48, Muted, TextFit::OverflowSides);
+    Label(nothing, "Nothing left to get here", 48, Palette::Muted, TextFit::OverflowSides);
     nothing.SetActive(false);
     view.NoAwailableElementsText = &nothing;
     return &view;

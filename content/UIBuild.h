@@ -21,6 +21,15 @@ namespace UIBuild {
 // The middle of the parent, as an anchor, or of the element itself, as a pivot.
 inline constexpr Vector2 Centre{0.5f, 0.5f};
 
+// The colours the screens share.
+namespace Palette {
+inline const Color Night{0.11f, 0.14f, 0.22f, 1.f};    // dark bars and text on light faces
+inline const Color Card{0.98f, 0.96f, 0.91f, 1.f};     // cream cards and panels
+inline const Color CardInk{0.16f, 0.18f, 0.26f, 1.f};  // text on a card
+inline const Color Muted{0.45f, 0.47f, 0.55f, 1.f};    // secondary text
+inline const Color Green{0.25f, 0.66f, 0.34f, 1.f};    // buttons that go on
+}  // namespace Palette
+
 // [Rectangles] ---------------------------------------------------------------------------------
 
 RectTransform& RectOf(GameObject& object);
